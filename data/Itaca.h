@@ -1,0 +1,25 @@
+// Itaca: the vocabulary of the ITACA document in one place.
+#pragma once
+
+#include <string>
+
+namespace tz::itaca {
+
+inline constexpr const char* kRoot = "/centro";
+inline constexpr const char* kContents = "/centro/contenidos/contenido";
+inline constexpr const char* kOccupations = "/centro/ocupaciones/ocupacion";
+inline constexpr const char* kTeachers = "/centro/docentes/docente";
+inline constexpr const char* kRooms = "/centro/aulas/aula";
+inline constexpr const char* kCourses = "/centro/cursos/curso";
+inline constexpr const char* kTeachings = "/centro/ensenanzas/ensenanza";
+inline constexpr const char* kCourseGroups = "/centro/cursos_grupo/curso_grupo";
+inline constexpr const char* kGroups = "/centro/grupos/grupo";
+inline constexpr const char* kTemplates = "/centro/plantillas_horario/plantilla_horario";
+inline constexpr const char* kTemplateSessions = "/centro/sesiones_horario/sesion_horario";
+inline constexpr const char* kGroupSessions = "/centro/horarios_grupo/horario_grupo";
+inline constexpr const char* kOccupationSessions = "/centro/horarios_ocupaciones/horario_ocupacion";
+
+// Day letter of a day number 1 (Monday) to 7 (Sunday); empty for any other number.
+std::string DayLetter(long long day);
+
+}  // namespace tz::itaca

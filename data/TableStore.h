@@ -1,0 +1,51 @@
+// TableStore: the work tables of one run, replaced all at once or not at all.
+//
+// A run creates the tables it rebuilds in a staging folder inside the work
+// directory and opens them there; tables it does not create are opened in the
+// work directory itself. Commit puts every created table in place of the old
+// one (its .DBF and .MDX files, in any letter case, go). A run that fails
+// before Commit leaves the work directory exactly as it was, byte for byte.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "data/DbfTable.h"
+#include "data/WorkTables.h"
+
+namespace tz {
+
+class TableStore {
+ public:
+  explicit TableStore(std::filesystem::path workDir);
+  ~TableStore();  // discards the staging folder
+  TableStore(const TableStore&) = delete;
+  TableStore& operator=(const TableStore&) = delete;
+
+  const std::filesystem::path& WorkDir() const { return workDir_; }
+
+  // Creates the table anew, empty, with its layout (replacing an earlier creation in this run).
+  void Create(WorkTable table);
+  // The run's new version when this run created it, otherwise the work directory's.
+  std::filesystem::path PathOf(WorkTable table) const;
+  bool Exists(WorkTable table) const;
+  DbfTable Open(WorkTable table, OpenMode mode) const;
+
+  // Fails with the engine's message when another program holds one of the work
+  // directory's tables (an exclusive lock cannot be had). Missing tables pass.
+  void CheckNotHeld(const std::vector<WorkTable>& tables) const;
+
+  // Puts every created table in place. All or nothing: on failure the work
+  // directory is restored and tz::Error thrown.
+  void Commit();
+
+ private:
+  std::filesystem::path StagingDir();
+
+  std::filesystem::path workDir_;
+  std::filesystem::path stagingDir_;
+  std::set<WorkTable> created_;
+};
+
+}  // namespace tz

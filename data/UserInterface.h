@@ -1,0 +1,49 @@
+// UserInterface: every interaction the jobs need, so that the same drivers run
+// in the desktop program, in the batch tool and in tests.
+//
+// Texts are Windows-1252. Message lines are separated by "\r\n".
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tz {
+
+struct MainState;
+
+// The template dialog's Tag: which job opened it.
+enum class TemplateDialogMode { ItacaToZarbo = 0, ZarboToItaca = 2 };
+
+// What the template dialog hands back when it closes (however it was closed).
+struct TemplateChoice {
+  std::string TemplateCode;
+  std::string TemplateShift;
+  std::string Language;                   // text of the dialog's ComboBoxValCast
+  std::vector<std::string> SessionLines;  // lines of ListBox1, in order
+};
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // OpenDialogXML (title "Archivo XML", filter "*.xml|*.xml", default extension
+  // "xml"): the confirmed path, or nothing when the user cancels.
+  virtual std::optional<std::filesystem::path> ChooseXmlFile() = 0;
+
+  // A plain message box: title "DozadEravevUvadu", one button "Aceptar".
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The message of a failed operation, shown like the platform's error box.
+  virtual void ShowError(const std::string& text) = 0;
+
+  // Confirmation box titled "Confirmación" with "&Si" and "&No": true for Sí.
+  virtual bool Confirm(const std::string& text) = 0;
+
+  // Shows the template dialog modally in `mode` over the main window's state.
+  virtual TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) = 0;
+
+  virtual void SetWaitCursor(bool on) = 0;
+};
+
+}  // namespace tz

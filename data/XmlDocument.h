@@ -1,0 +1,80 @@
+// XmlDocument: the ITACA document's object model, over pugixml.
+//
+// Text crosses this interface as Windows-1252; the document keeps Unicode.
+// Paths are absolute element paths such as "/centro/aulas/aula", evaluated
+// from the document's root; the matches come in document order.
+//
+// Loading never fetches or expands anything external: a DOCTYPE is kept as
+// text, entities other than the five predefined ones and character references
+// stay unexpanded. Saving keeps everything outside the root element (the
+// declaration and so the encoding, comments, processing instructions) as
+// loaded, and replaces the target atomically.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace tz {
+
+class XmlElement {
+ public:
+  XmlElement() = default;
+  explicit XmlElement(pugi::xml_node node) : node_(node) {}
+
+  bool IsNull() const { return !node_; }
+  std::string Name() const;
+
+  // The attribute's value as Windows-1252 text. A missing attribute throws
+  // tz::Error naming the element's path, its position and the attribute.
+  std::string Attribute(std::string_view name) const;
+  bool HasAttribute(std::string_view name) const;
+
+  // Sets (or replaces) an attribute; new attributes keep the order in which they were set.
+  void SetAttribute(std::string_view name, std::string_view value);
+  // A new element without namespace, appended as the last child.
+  XmlElement AppendElement(std::string_view name);
+
+  pugi::xml_node Node() const { return node_; }
+
+ private:
+  pugi::xml_node node_;
+};
+
+class XmlDocument {
+ public:
+  XmlDocument();
+  ~XmlDocument();
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  // Parses the whole file. Returns false when it cannot be read or parsed;
+  // LoadError() then says why and where (line). The document is then empty.
+  bool Load(const std::filesystem::path& file);
+  bool LoadBytes(std::string_view bytes, const std::string& name);
+  const std::string& LoadError() const;
+
+  std::vector<XmlElement> SelectNodes(std::string_view absolutePath) const;
+  std::size_t CountNodes(std::string_view absolutePath) const;
+  XmlElement SelectSingleNode(std::string_view absolutePath) const;  // null when none
+  XmlElement DocumentElement() const;                                // null when none
+
+  void RemoveDocumentElement();  // the root and everything below it
+  XmlElement AppendDocumentElement(std::string_view name);  // new root, after the prolog
+
+  // Writes the document in the encoding its declaration names (UTF-8 when it has
+  // none), characters that encoding cannot carry as character references.
+  // Written to a temporary file in the same folder, then renamed over `file`.
+  void Save(const std::filesystem::path& file) const;
+  std::string SaveToString() const;  // the bytes Save would write
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tz

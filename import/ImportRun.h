@@ -1,0 +1,52 @@
+// ImportRun: what the steps of one ITACA to ZarboWin run share.
+//
+// The steps meet only through this: the loaded document, the main window's
+// state, the run's tables and the user. Each step is one function in its own
+// file (see Steps.h).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "data/Clipper.h"
+#include "data/MainState.h"
+#include "data/TableStore.h"
+#include "data/UserInterface.h"
+#include "data/XmlDocument.h"
+
+namespace tz {
+
+// Figures for the batch tool's summary.
+struct ImportCounters {
+  long groupSessionsApplied = 0;
+  long groupSessionsOtherTemplate = 0;
+  long groupSessionsNotInCatalogue = 0;
+  long groupSessionsUnknownTeacher = 0;  // applied with an empty teacher code
+  long groupSessionsUnknownRoom = 0;     // applied without a room
+  long occupationSessionsApplied = 0;
+  long occupationSessionsOtherTemplate = 0;
+  long occupationSessionsUnknownTeacher = 0;
+  long occupationSessionsUnknownOccupation = 0;
+};
+
+struct ImportRun {
+  const XmlDocument& doc;
+  MainState& state;
+  TableStore& tables;
+  UserInterface& ui;
+  bool OnlySelectedTemplate = false;  // set by ConvertGroupTimetables
+  ImportCounters counters;
+};
+
+// A trimmed attribute, as every step reads the document.
+inline std::string Attr(const XmlElement& element, const char* name) {
+  return AllTrim(element.Attribute(name));
+}
+
+// Valencian texts only for the exact text "VALENCIÁ".
+inline bool IsValencian(const std::string& language) { return language == kValencian; }
+inline const char* NameAttribute(const std::string& language) {
+  return IsValencian(language) ? "nombre_val" : "nombre_cas";
+}
+
+}  // namespace tz

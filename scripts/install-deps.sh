@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs every Debian package the build, the tests and the demo use. Safe to run again.
+set -eu
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libcli11-dev \
+python3 python3-dbf python3-dbfread gdal-bin libxml2-utils xvfb x11-utils fonts-liberation"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

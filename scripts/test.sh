@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what is needed, builds everything and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTZ_WERROR=ON
+cmake --build build-test -j2
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j2 --timeout 600

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "data/Clipper.h"
+#include "data/Error.h"
+
+namespace tz {
+namespace {
+
+TEST(Clipper, Trims) {
+  EXPECT_EQ(AllTrim("  a b  "), "a b");
+  EXPECT_EQ(AllTrim("    "), "");
+  EXPECT_EQ(AllTrim(""), "");
+  EXPECT_EQ(AllTrim(" x\t"), "x\t");
+  EXPECT_EQ(LTrim("  a "), "a ");
+  EXPECT_EQ(RTrim("  a "), "  a");
+  EXPECT_EQ(AllTrim("\xA0" "a\xA0"), "\xA0" "a\xA0");  // non-breaking spaces stay
+}
+
+TEST(Clipper, LeftAndRightChars) {
+  struct Case { const char* text; int n; const char* left; const char* right; };
+  const Case cases[] = {
+      {"abc", 2, "ab", "bc"}, {"abc", 3, "abc", "abc"}, {"abc", 5, "abc", "abc"},
+      {"abc", 0, "", ""},     {"abc", -1, "", ""},      {"", 2, "", ""},
+      {"abc", 1, "a", "c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LeftChars(c.text, c.n), c.left) << c.text << " " << c.n;
+    EXPECT_EQ(RightChars(c.text, c.n), c.right) << c.text << " " << c.n;
+  }
+}
+
+TEST(Clipper, WordInitials) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ciencias de la Naturaleza", "N"},
+      {"Educacion Fisica y Deportes", "FD"},
+      {"Historia del Arte", "A"},
+      {"Arte  x", " x"},
+      {"Tutoria", ""},
+      {"Matematicas ", ""},
+      {"", ""},
+      {" ", ""},
+      {"a b", "b"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(WordInitials(text), expected) << text;
+}
+
+TEST(Clipper, CaseRules) {
+  EXPECT_EQ(UpperAscii("Anglés"), "ANGLéS");
+  EXPECT_EQ(LowerAscii("ÀBC"), "Àbc");
+  EXPECT_EQ(FoldCase("ÀÉÑ ŠŒŽŸ Abc"), FoldCase("àéñ šœžÿ aBC"));
+  EXPECT_NE(FoldCase("×"), FoldCase("÷"));
+}
+
+TEST(Clipper, TrimControls) {
+  EXPECT_EQ(TrimControls(std::string("\0\t 1\r\n", 6)), "1");
+  EXPECT_EQ(TrimControls(" \x1F"), "");
+}
+
+TEST(Clipper, SubText) {
+  EXPECT_EQ(SubText("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(SubText("abc", 3, 5), "c");
+  EXPECT_EQ(SubText("abc", 4, 1), "");
+}
+
+TEST(Clipper, Integers) {
+  EXPECT_EQ(IntToStr(-1350), "-1350");
+  EXPECT_EQ(IntToStr(10), "10");
+  const std::pair<const char*, long long> good[] = {
+      {"08", 8}, {" 1", 1}, {"  12", 12}, {"-5", -5}, {"$1A2B", 0x1A2B}, {"$ff", 255}};
+  for (const auto& [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
+  for (const char* bad : {"", " ", "8:", "1 ", "$", "$xyz", "12a", "0x10", "99999999999999999999"}) {
+    try {
+      StrToInt(bad);
+      ADD_FAILURE() << "accepted '" << bad << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' no es un valor entero válido");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tz

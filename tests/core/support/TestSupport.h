@@ -1,0 +1,68 @@
+// Shared test fixtures: temporary folders, files, a scripted user and table dumps.
+// Narrow string literals in tests are Windows-1252, like the core's text;
+// use Utf8(u8"...") where UTF-8 bytes are meant.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/DbfTable.h"
+#include "data/MainState.h"
+#include "data/UserInterface.h"
+
+namespace tz::test {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string Utf8(std::u8string_view text);
+std::string ReadFile(const std::filesystem::path& file);
+void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+
+// Every file of a folder (recursively) with its bytes, to prove that nothing changed.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
+
+// Every row of a table (opened shared), each field as GetText gives it.
+using Row = std::map<std::string, std::string>;
+std::vector<Row> ReadRows(const std::filesystem::path& dbf);
+
+// Runs Debian's /usr/bin/python3 with arguments; returns its exit code, output in `out`.
+int RunPython(const std::vector<std::string>& args, std::string* out = nullptr);
+std::filesystem::path SourceDir();
+
+// A user that answers from a script and records what it was shown.
+class ScriptedUi : public UserInterface {
+ public:
+  std::deque<std::optional<std::filesystem::path>> files;  // answers to ChooseXmlFile
+  std::deque<bool> confirmations;                          // answers to Confirm (default: No)
+  std::function<TemplateChoice(TemplateDialogMode, const MainState&)> templateDialog;
+
+  std::vector<std::string> messages;   // ShowMessage texts
+  std::vector<std::string> errors;     // ShowError texts
+  std::vector<std::string> questions;  // Confirm texts
+  std::vector<TemplateDialogMode> dialogsShown;
+  int waitCursorDepth = 0;
+
+  std::optional<std::filesystem::path> ChooseXmlFile() override;
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool Confirm(const std::string& text) override;
+  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
+  void SetWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
+};
+
+}  // namespace tz::test
