@@ -67,9 +67,10 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     }
     int extra;
     char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+    char32_t min;  // below it the sequence is an overlong form, which hides characters such as '/'
+    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; min = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; min = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; min = 0x10000; }
     else { out += '?'; ++i; continue; }
     bool valid = true;
     for (int k = 1; valid && k <= extra; ++k) {
@@ -78,6 +79,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       if ((cc & 0xC0) != 0x80) valid = false;
       else cp = (cp << 6) | (cc & 0x3F);
     }
+    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
     if (!valid) { out += '?'; ++i; continue; }
     const unsigned char mapped = UnicodeToCp1252(cp);
     out += mapped ? static_cast<char>(mapped) : '?';

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "templates/Plantihoras.h"
+
 namespace fs = std::filesystem;
 
 namespace tz::test {
@@ -114,11 +116,7 @@ bool ScriptedUi::Confirm(const std::string& text) {
 TemplateChoice ScriptedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
   dialogsShown.push_back(mode);
   if (templateDialog) return templateDialog(mode, state);
-  TemplateChoice choice;
-  choice.TemplateCode = state.SelectedTemplate;
-  choice.TemplateShift = "-";
-  choice.Language = state.TextLanguage;
-  return choice;
+  return RunTemplateDialogUnattended(mode, state, *this, std::nullopt, std::nullopt);
 }
 
 }  // namespace tz::test

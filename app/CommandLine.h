@@ -1,0 +1,22 @@
+// CommandLine: what ZarboWin asks for when it starts the program.
+//
+// No parameters, or exactly two: the job word ("importar" / "exportar", ASCII
+// letter case ignored) and the host window's handle in hexadecimal digits.
+// Any other count starts the program standalone.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+enum class JobPanel { Both, ZarboToItacaOnly, ItacaToZarboOnly };
+
+struct StartRequest {
+  bool hostMode = false;                 // exactly two parameters
+  JobPanel panels = JobPanel::Both;      // "importar" keeps BImportar's panel, "exportar" BExportar's
+  std::optional<std::uint64_t> handle;   // the host window, when the digits were hexadecimal
+  QString handleError;                   // the conversion message otherwise
+};
+
+StartRequest ParseCommandLine(const QStringList& parameters);

@@ -1,0 +1,86 @@
+// TMForm: the main window. It offers the two jobs, one per panel, owns the
+// state both jobs share and is the jobs' user interface (file dialog, message
+// boxes, confirmations, the template dialog, the wait cursor).
+//
+// Started by ZarboWin (two parameters) it lives inside ZarboWin's window, shows
+// only the panel of the job asked for, closes itself after the job and leaves
+// RunStatus in Zarbowin.ini when it closes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "app/CommandLine.h"
+#include "data/MainState.h"
+#include "data/UserInterface.h"
+
+class GradientPanel;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+struct MainFormOptions {
+  QStringList parameters;  // the command line without the program's name
+  QString programDir;      // where Zarbowin.ini is written and ITACA.chm is looked for
+  // Puts the window into the host window; see WindowEmbedding.h.
+  std::function<bool(QWidget&, std::uint64_t, QString*)> embed;
+};
+
+class TMForm : public QWidget, public tz::UserInterface {
+  Q_OBJECT
+
+ public:
+  explicit TMForm(MainFormOptions options, QWidget* parent = nullptr);
+  ~TMForm() override;
+
+  tz::MainState& State() { return state_; }
+  const StartRequest& Start() const { return start_; }
+  bool Embedded() const { return embedded_; }
+  QString SettingsFile() const;
+  QString HelpFile() const;
+
+  // tz::UserInterface
+  std::optional<std::filesystem::path> ChooseXmlFile() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode,
+                                       const tz::MainState& state) override;
+  void SetWaitCursor(bool on) override;
+
+ public slots:
+  void BExportarClick();
+  void BImportarClick();
+  void OpenHelp();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void FormCreate();
+  // After a job: the outcome's effect on the buttons and, in host mode, the window.
+  void JobEnded(bool finished, bool noFile);
+  // The widgets show what the jobs left in the state.
+  void ShowState();
+
+  MainFormOptions options_;
+  StartRequest start_;
+  tz::MainState state_;
+  bool embedded_ = false;
+  int waitCursorDepth_ = 0;
+
+  GradientPanel* draw3D2_ = nullptr;
+  GradientPanel* draw3D3_ = nullptr;
+  GradientPanel* draw3D1_ = nullptr;
+  QComboBox* comboBoxValCast_ = nullptr;
+  QPushButton* bExportar_ = nullptr;
+  QPushButton* bImportar_ = nullptr;
+  QPushButton* button1_ = nullptr;
+  QPushButton* bClose_ = nullptr;
+  QListWidget* listBoxPlanti_ = nullptr;
+};

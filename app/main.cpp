@@ -1,0 +1,26 @@
+// TransZarboWinITACA: carries a school's data between ITACA and ZarboWin.
+//
+//   TransZarboWinITACA                    standalone, both jobs
+//   TransZarboWinITACA importar|exportar HANDLE
+//                                         started by ZarboWin: inside its window
+//                                         HANDLE (hexadecimal), one job, and the
+//                                         outcome left in Zarbowin.ini on close
+#include <QApplication>
+
+#include "app/MainForm.h"
+#include "app/UiText.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(ui::kAppTitle);
+  ui::InstallFontSubstitutes();
+
+  QStringList parameters = QApplication::arguments();
+  parameters.removeFirst();
+
+  MainFormOptions options;
+  options.parameters = parameters;
+  TMForm form(options);
+  form.show();
+  return app.exec();
+}

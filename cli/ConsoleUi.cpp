@@ -1,0 +1,58 @@
+#include "cli/ConsoleUi.h"
+
+#include <ostream>
+#include <utility>
+
+#include "data/CodePage.h"
+#include "import/Questions.h"
+#include "templates/Plantihoras.h"
+
+namespace tz::cli {
+namespace {
+
+// Message boxes separate lines with "\r\n"; a terminal wants "\n".
+std::string TerminalText(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return Cp1252ToUtf8(lines);
+}
+
+}  // namespace
+
+ConsoleUi::ConsoleUi(ConsoleAnswers answers, std::ostream& out, std::ostream& err)
+    : answers_(std::move(answers)), out_(out), err_(err) {}
+
+std::optional<std::filesystem::path> ConsoleUi::ChooseXmlFile() { return answers_.document; }
+
+void ConsoleUi::Print(std::ostream& stream, const std::string& text) {
+  stream << TerminalText(text) << '\n';
+  stream.flush();
+}
+
+void ConsoleUi::ShowMessage(const std::string& text) { Print(out_, text); }
+
+void ConsoleUi::ShowError(const std::string& text) { Print(err_, "Error: " + text); }
+
+bool ConsoleUi::Confirm(const std::string& text) {
+  // A question the tool does not know is answered No, the cautious answer of both known ones.
+  bool answer = false;
+  if (text == kTemplateScopeQuestion)
+    answer = answers_.allTemplates;
+  else if (text == kIdleRemovalQuestion)
+    answer = answers_.removeIdle;
+  Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí" : "No"));
+  return answer;
+}
+
+TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+  TemplateChoice choice =
+      RunTemplateDialogUnattended(mode, state, *this, answers_.templateCode, std::nullopt);
+  Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
+                  ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)");
+  return choice;
+}
+
+}  // namespace tz::cli

@@ -1,0 +1,96 @@
+// transzarbo to-itaca: the ZarboWin to ITACA job without windows.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleUi.h"
+#include "data/CodePage.h"
+#include "data/MainState.h"
+#include "export/ZarboToItaca.h"
+
+namespace tz::cli {
+namespace {
+
+struct ToItacaOptions {
+  std::string document;
+  std::optional<std::string> templateCode;  // UTF-8, as given
+  std::optional<std::string> language;
+  std::string workDir;
+};
+
+const char* kDescription =
+    "Escribe, junto al documento de ITACA elegido, el documento ResultadoDivava<nombre> con los\n"
+    "horarios de grupo y de ocupaciones de la solución SOLUC de ZarboWin, como el botón\n"
+    "\"Transformar datos desde ZarboWin hacia ITACA\". DIASHORAST se reconstruye para la\n"
+    "plantilla elegida. Si algo falla, ninguna tabla cambia y no se escribe ningún documento.";
+
+const char* kFooter =
+    "Plantilla horaria: la que registra la primera fila de DIASHORAST, como la preselecciona el\n"
+    "diálogo, salvo que --template dé otro código (se toma como si se escribiera en el diálogo).\n"
+    "El idioma decide los nombres de los días que se escriben en DIASHORAST.\n"
+    "Al terminar se muestran el documento escrito, los registros escritos y las filas de SOLUC\n"
+    "omitidas, con el motivo.\n"
+    "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
+    "documento o la solución, 2 si la orden está mal escrita.";
+
+// Built as Windows-1252 like every text of the core, converted once for the terminal.
+std::string Summary(const ExportCounters& c) {
+  std::ostringstream out;
+  out << "Registros escritos: " << c.classRecords << " horario_grupo, " << c.occupationRecords
+      << " horario_ocupacion\n";
+  out << "Filas de SOLUC omitidas:\n"
+      << "  sin colocar (DIA u HORA 0): " << c.notPlaced << "\n"
+      << "  clase de un grupo desconocido: " << c.unknownGroup << "\n"
+      << "  clase de una asignatura desconocida: " << c.unknownSubject << "\n"
+      << "  ocupación desconocida: " << c.unknownOccupation << "\n"
+      << "  hora que no está en DIASHORAST: " << c.unknownSlot << "\n"
+      << "  ocupación sin docente conocido: " << c.occupationUnknownTeacher << "\n";
+  return out.str();
+}
+
+int Run(const ToItacaOptions& options) {
+  MainState state;
+  state.TextLanguage = options.language ? Utf8ToCp1252(*options.language) : kValencian;
+  if (!options.workDir.empty()) state.WorkDir = options.workDir;
+
+  ConsoleAnswers answers;
+  answers.document = options.document;
+  if (options.templateCode) answers.templateCode = Utf8ToCp1252(*options.templateCode);
+
+  ConsoleUi ui(answers, std::cout, std::cerr);
+  const ExportResult result = BImportarClick(state, ui);
+  if (result.outcome != JobOutcome::Finished) return 1;
+  // The path is the file system's own text (UTF-8), not Windows-1252.
+  std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << result.outputFile.string() << "\n"
+            << Cp1252ToUtf8(Summary(result.counters));
+  return 0;
+}
+
+}  // namespace
+
+void AddToItacaCommand(CLI::App& app, int& exitCode) {
+  // Literals here are Windows-1252 like the rest of the core; the terminal wants UTF-8.
+  const auto text = [](const char* cp1252) { return Cp1252ToUtf8(cp1252); };
+  auto options = std::make_shared<ToItacaOptions>();
+  CLI::App* command = app.add_subcommand("to-itaca", text(kDescription));
+  command->footer(text(kFooter));
+  command->add_option("DOCUMENT", options->document,
+                      text("Documento XML de ITACA del que se importaron las tablas"))
+      ->required()
+      ->type_name("DOCUMENTO.xml");
+  command->add_option("--template", options->templateCode,
+                      text("Código de la plantilla horaria (por defecto, la de DIASHORAST)"))
+      ->type_name(text("CÓDIGO"));
+  command->add_option("--language", options->language,
+                      text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"))
+      ->type_name("TEXTO");
+  command->add_option("--workdir", options->workDir,
+                      text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
+      ->type_name("CARPETA");
+  command->callback([options, &exitCode] { exitCode = Run(*options); });
+}
+
+}  // namespace tz::cli

@@ -1,0 +1,107 @@
+// transzarbo to-zarbowin: the ITACA to ZarboWin job without windows.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleUi.h"
+#include "data/CodePage.h"
+#include "data/MainState.h"
+#include "import/ItacaToZarbo.h"
+
+namespace tz::cli {
+namespace {
+
+struct ToZarboWinOptions {
+  std::string document;
+  std::optional<std::string> templateCode;  // UTF-8, as given
+  std::optional<std::string> language;
+  bool allTemplates = false;
+  bool keepIdle = false;
+  std::string workDir;
+};
+
+const char* kDescription =
+    "Reconstruye las tablas de trabajo de ZarboWin (CURSOST, GRUPOST, ASIGNOMT, PROFT, AULAT,\n"
+    "ASIGT y DIASHORAST) a partir de un documento de ITACA, como el botón \"Transformar datos\n"
+    "desde ITACA hacia ZarboWin\". Si algo falla, ninguna tabla de la carpeta de trabajo cambia.";
+
+const char* kFooter =
+    "Plantilla horaria: si el documento tiene plantillas, se toma la primera, como la\n"
+    "preselecciona el diálogo, salvo que --template dé otro código (se toma como si se\n"
+    "escribiera en el diálogo).\n"
+    "Preguntas: a \"varias Plantillas Horarias\" se responde No (solo la plantilla elegida)\n"
+    "salvo con --all-templates; a \"quitar Grupos y Profesores\" sin clases se responde Sí\n"
+    "salvo con --keep-idle. Cada pregunta que se hace se muestra con la respuesta tomada.\n"
+    "Al terminar se muestran las filas escritas en cada tabla y las sesiones aplicadas y\n"
+    "omitidas, con el motivo.\n"
+    "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
+    "documento, 2 si la orden está mal escrita.";
+
+// Built as Windows-1252 like every text of the core, converted once for the terminal.
+std::string Summary(const ImportResult& result) {
+  std::ostringstream out;
+  out << "\nFilas escritas:\n";
+  for (const auto& [table, rows] : result.rowsPerTable) out << "  " << table << ": " << rows << "\n";
+
+  const ImportCounters& c = result.counters;
+  out << "Sesiones de grupo: " << c.groupSessionsApplied << " aplicadas ("
+      << c.groupSessionsUnknownTeacher << " con docente desconocido, "
+      << c.groupSessionsUnknownRoom << " con aula desconocida); omitidas: "
+      << c.groupSessionsOtherTemplate << " de otra plantilla, " << c.groupSessionsNotInCatalogue
+      << " de una clase que no está en el catálogo\n";
+  out << "Sesiones de ocupación: " << c.occupationSessionsApplied << " aplicadas ("
+      << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
+      << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "
+      << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
+  return out.str();
+}
+
+int Run(const ToZarboWinOptions& options) {
+  MainState state;
+  state.TextLanguage = options.language ? Utf8ToCp1252(*options.language) : kValencian;
+  if (!options.workDir.empty()) state.WorkDir = options.workDir;
+
+  ConsoleAnswers answers;
+  answers.document = options.document;
+  if (options.templateCode) answers.templateCode = Utf8ToCp1252(*options.templateCode);
+  answers.allTemplates = options.allTemplates;
+  answers.removeIdle = !options.keepIdle;
+
+  ConsoleUi ui(answers, std::cout, std::cerr);
+  const ImportResult result = BExportarClick(state, ui);
+  if (result.outcome != JobOutcome::Finished) return 1;
+  std::cout << Cp1252ToUtf8(Summary(result));
+  return 0;
+}
+
+}  // namespace
+
+void AddToZarboWinCommand(CLI::App& app, int& exitCode) {
+  // Literals here are Windows-1252 like the rest of the core; the terminal wants UTF-8.
+  const auto text = [](const char* cp1252) { return Cp1252ToUtf8(cp1252); };
+  auto options = std::make_shared<ToZarboWinOptions>();
+  CLI::App* command = app.add_subcommand("to-zarbowin", text(kDescription));
+  command->footer(text(kFooter));
+  command->add_option("DOCUMENT", options->document, text("Documento XML de ITACA"))
+      ->required()
+      ->type_name("DOCUMENTO.xml");
+  command->add_option("--template", options->templateCode,
+                      text("Código de la plantilla horaria (por defecto, la primera del documento)"))
+      ->type_name("CODIGO");
+  command->add_option("--language", options->language,
+                      text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"))
+      ->type_name("TEXTO");
+  command->add_flag("--all-templates", options->allTemplates,
+                    text("Importar los datos de todas las plantillas (responde Sí a la pregunta)"));
+  command->add_flag("--keep-idle", options->keepIdle,
+                    text("Dejar los grupos y profesores sin clases (responde No a la pregunta)"));
+  command->add_option("--workdir", options->workDir,
+                      text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
+      ->type_name("CARPETA");
+  command->callback([options, &exitCode] { exitCode = Run(*options); });
+}
+
+}  // namespace tz::cli

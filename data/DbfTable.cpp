@@ -1,0 +1,639 @@
+// The dBase table engine.
+//
+// File layout written (dBase level 7; all header numbers little-endian):
+//   0      version 0x04 (level 7, no memo file)
+//   1-3    date of the last change: year - 1900, month, day
+//   4-7    number of records, deleted ones included
+//   8-9    header length = 68 + 48 * fields + 1 (no field-properties block follows)
+//   10-11  record length = 1 (deletion flag) + sum of field lengths
+//   12-27  zero (transaction, encryption, multi-user bytes)
+//   28     production .MDX flag: 0, we never create an index
+//   29     language driver id 0x58, Windows-1252 Western Europe ...
+//   32-63  ... named "DBWINWE0", zero padded
+//   64-67  zero
+//   68     one 48-byte descriptor per field:
+//            0-31 name, zero padded (up to 31 characters); 32 type; 33 length;
+//            34 decimals; 37 .MDX flag (0); 40-43 next autoincrement value
+//   then   0x0D, the records, and 0x1A at the end of the file.
+// A record is ' ' (or '*' when deleted) followed by the fields in order:
+//   C  Windows-1252 text, blank padded, cut to the width;
+//   I  4 bytes big-endian with the sign bit inverted (1 = 0x80000001); all zero = blank,
+//      so -2147483648 cannot be stored;
+//   F  width 20, 4 decimals, right-justified text ("              3.5000"); blank = spaces;
+//   L  'T' / 'F', ' ' when never written.
+// Also read: '+' autoincrement (as I; the counter in the descriptor gives the
+// next value on append), O (8-byte double, big-endian, sign bit inverted for
+// positives, every bit inverted for negatives; all zero = blank), N and D (text).
+// Other dialects: dBase III / IV / 5 (version & 7 == 3, e.g. 0x03, 0x83, 0x8B)
+// and Visual FoxPro (0x30-0x32, a 263-byte backlink after the terminator that
+// the header length counts): 32-byte header, 32-byte descriptors (11-byte
+// name, type at 11, length 16, decimals 17), and FoxPro's I (4-byte
+// little-endian signed), B (8-byte little-endian double) and Y (currency).
+// Level 7 '@' timestamps, memo and binary fields are not read: using such a
+// field throws; the rest of the table stays usable.
+//
+// The records live in memory; every change is written through at once
+// (record, then count), so another reader sees it. Before each First, Locate
+// and append, rows appended by another open of the same file are picked up.
+#include "data/DbfTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "data/Clipper.h"
+#include "data/CodePage.h"
+#include "data/DbfLayout.h"
+#include "data/DbfLocateIndex.h"
+#include "data/DbfValue.h"
+#include "data/Error.h"
+#include "data/FileLock.h"
+
+namespace tz {
+namespace {
+
+struct ComboIndex {
+  std::vector<std::size_t> columns;
+  dbf::LocateIndex index;
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::uint32_t Le32(const char* p) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+void PutLe32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i, v >>= 8) p[i] = static_cast<char>(v & 0xFF);
+}
+
+}  // namespace
+
+struct DbfTable::Impl {
+  enum class State { Browse, Append, Edit };
+
+  std::filesystem::path file;
+  std::string table;  // how messages name the table
+  bool open = false;
+  bool inMemory = false;  // OpenBytes: nothing is ever written
+  FileLock lock;
+  dbf::Layout layout;
+  std::string records;
+  std::string blank;
+  long count = 0;  // physical records
+  long live = 0;   // not deleted
+  long current = -1;
+  bool eof = true;
+  State state = State::Browse;
+  std::string buffer;
+  bool dateStamped = false;
+  std::map<std::string, ComboIndex> indexes;
+
+  // --- access ------------------------------------------------------------
+
+  void CheckOpen() const {
+    if (!open) throw Error("La tabla " + (table.empty() ? std::string() : table + " ") + "no está abierta.");
+  }
+
+  dbf::FieldRef Ref(std::size_t column) const { return {layout.columns[column], layout.dialect, table}; }
+
+  std::size_t ColumnOf(std::string_view name) const {
+    for (std::size_t i = 0; i < layout.columns.size(); ++i)
+      if (SameName(layout.columns[i].name, name)) return i;
+    throw Error("La tabla " + table + " no tiene el campo " + std::string(name) + ".");
+  }
+
+  std::size_t Length() const { return layout.recordLength; }
+  const char* Row(long r) const { return records.data() + static_cast<std::size_t>(r) * Length(); }
+  char* Row(long r) { return records.data() + static_cast<std::size_t>(r) * Length(); }
+  bool Deleted(long r) const { return Row(r)[0] == dbf::kDeletedFlag; }
+
+  const char* CurrentBytes() const {
+    if (state != State::Browse) return buffer.data();
+    return current >= 0 ? Row(current) : blank.data();
+  }
+
+  char* EditBytes(std::string_view field) {
+    if (state == State::Browse)
+      throw Error("No se puede cambiar el campo " + std::string(field) + " de la tabla " + table +
+                  ": la fila no está en edición.");
+    return buffer.data();
+  }
+
+  long NextLive(long from) const {
+    for (long r = from + 1; r < count; ++r)
+      if (!Deleted(r)) return r;
+    return -1;
+  }
+
+  long PrevLive(long from) const {
+    for (long r = from - 1; r >= 0; --r)
+      if (!Deleted(r)) return r;
+    return -1;
+  }
+
+  // --- disk --------------------------------------------------------------
+
+  void CheckWritable() const {
+    if (inMemory || !lock.Writable())
+      throw Error("No se puede escribir en la tabla " + table + ": está abierta solo para lectura.");
+  }
+
+  void WriteAt(std::size_t offset, const char* data, std::size_t size) const {
+    while (size > 0) {
+      const ssize_t n = ::pwrite(lock.Fd(), data, size, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw Error("No se puede escribir en la tabla " + table + ": " + std::strerror(errno) + ".");
+      data += n;
+      offset += static_cast<std::size_t>(n);
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  std::size_t RecordOffset(long r) const { return layout.headerLength + static_cast<std::size_t>(r) * Length(); }
+
+  void StampDate() {
+    if (dateStamped) return;
+    char date[3];
+    dbf::StampToday(date);
+    WriteAt(dbf::kDateOffset, date, sizeof date);
+    dateStamped = true;
+  }
+
+  void WriteCount(long n) const {
+    char bytes[4];
+    PutLe32(bytes, static_cast<std::uint32_t>(n));
+    WriteAt(dbf::kCountOffset, bytes, sizeof bytes);
+  }
+
+  static std::string ReadWholeFile(int fd, const std::string& table) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw Error("No se puede leer la tabla " + table + ": " + std::strerror(errno) + ".");
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw Error("No se puede leer la tabla " + table + ": " + std::strerror(errno) + ".");
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  // Rows that another open of this file appended since we read it.
+  void PickUpAppendedRows() {
+    if (inMemory || lock.Fd() < 0) return;
+    char bytes[4];
+    if (::pread(lock.Fd(), bytes, sizeof bytes, static_cast<off_t>(dbf::kCountOffset)) != 4) return;
+    const long onDisk = static_cast<long>(Le32(bytes));
+    if (onDisk <= count) return;
+    std::string added(static_cast<std::size_t>(onDisk - count) * Length(), '\0');
+    const ssize_t n = ::pread(lock.Fd(), added.data(), added.size(), static_cast<off_t>(RecordOffset(count)));
+    if (n <= 0) return;
+    const long whole = static_cast<long>(static_cast<std::size_t>(n) / Length());
+    records.append(added, 0, static_cast<std::size_t>(whole) * Length());
+    for (long r = count; r < count + whole; ++r) {
+      if (Deleted(r)) continue;
+      ++live;
+      IndexAdd(r);
+    }
+    count += whole;
+  }
+
+  // --- locate indexes ----------------------------------------------------
+
+  std::string KeyOf(const ComboIndex& combo, const char* row) const {
+    std::string key;
+    for (std::size_t column : combo.columns) dbf::LocateIndex::AppendPart(key, dbf::ReadText(Ref(column), row));
+    return key;
+  }
+
+  void IndexAdd(long r) {
+    for (auto& [name, combo] : indexes) combo.index.Add(KeyOf(combo, Row(r)), r);
+  }
+
+  void IndexRemove(long r) {
+    for (auto& [name, combo] : indexes) combo.index.Remove(KeyOf(combo, Row(r)), r);
+  }
+
+  ComboIndex& IndexFor(const std::vector<std::size_t>& columns) {
+    std::string name;
+    for (std::size_t column : columns) name += std::to_string(column) + ";";
+    const auto found = indexes.find(name);
+    if (found != indexes.end()) return found->second;
+    ComboIndex combo{columns, {}};
+    for (long r = 0; r < count; ++r)
+      if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r)), r);
+    return indexes.emplace(name, std::move(combo)).first->second;
+  }
+
+  // --- rows --------------------------------------------------------------
+
+  void FillAutoIncrements(std::string& row) {
+    if (layout.dialect != dbf::Dialect::Level7) return;
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+      dbf::Column& column = layout.columns[i];
+      if (column.type != '+' || column.length != 4 || !dbf::IsBlank(Ref(i), row.data())) continue;
+      const std::uint32_t value = column.nextAutoIncrement == 0 ? 1 : column.nextAutoIncrement;
+      dbf::WriteInt(Ref(i), row.data(), value);
+      char next[4];
+      PutLe32(next, value + 1);
+      WriteAt(column.descriptorOffset + 40, next, sizeof next);
+      column.nextAutoIncrement = value + 1;
+    }
+  }
+
+  void Post() {
+    if (state == State::Browse) return;
+    const State was = state;
+    std::string row = std::move(buffer);
+    state = State::Browse;
+    buffer.clear();
+    if (was == State::Append) {
+      PickUpAppendedRows();
+      FillAutoIncrements(row);
+      const long r = count;
+      std::string bytes = row;
+      bytes += dbf::kEndOfFile;
+      WriteAt(RecordOffset(r), bytes.data(), bytes.size());
+      WriteCount(r + 1);
+      StampDate();
+      records += row;
+      ++count;
+      ++live;
+      IndexAdd(r);
+      current = r;
+      eof = false;
+    } else {
+      WriteAt(RecordOffset(current), row.data(), row.size());
+      StampDate();
+      IndexRemove(current);
+      std::memcpy(Row(current), row.data(), row.size());
+      IndexAdd(current);
+    }
+  }
+
+  void Load(std::string bytes) {
+    layout = dbf::ParseLayout(bytes, table);
+    count = static_cast<long>(layout.recordCount);
+    records.assign(bytes, layout.headerLength, static_cast<std::size_t>(count) * Length());
+    blank.assign(Length(), ' ');
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) dbf::WriteBlank(Ref(i), blank.data());
+    live = 0;
+    for (long r = 0; r < count; ++r)
+      if (!Deleted(r)) ++live;
+    current = NextLive(-1);
+    eof = current < 0;
+    state = State::Browse;
+    buffer.clear();
+    dateStamped = false;
+    indexes.clear();
+  }
+
+  void Reset() {
+    open = false;
+    inMemory = false;
+    lock.Release();
+    records.clear();
+    blank.clear();
+    count = live = 0;
+    current = -1;
+    eof = true;
+    state = State::Browse;
+    buffer.clear();
+    indexes.clear();
+  }
+};
+
+DbfTable::DbfTable() : impl_(std::make_unique<Impl>()) {}
+
+DbfTable::~DbfTable() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; callers that care close explicitly.
+  }
+}
+
+DbfTable::DbfTable(DbfTable&& other) noexcept
+    : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+
+DbfTable& DbfTable::operator=(DbfTable&& other) noexcept {
+  if (this != &other) {
+    try {
+      Close();
+    } catch (...) {
+    }
+    std::swap(impl_, other.impl_);
+  }
+  return *this;
+}
+
+void DbfTable::Create(const std::filesystem::path& file, const std::vector<FieldDef>& fields) {
+  const std::string table = PathText(file);
+  const std::string bytes = dbf::BuildLevel7File(fields, table);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Error("No se puede crear la tabla " + table + ": ya existe.");
+    throw Error("No se puede crear la tabla " + table + ": " + std::strerror(errno) + ".");
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      ::unlink(file.c_str());
+      throw Error("No se puede crear la tabla " + table + ": " + why + ".");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+void DbfTable::Open(const std::filesystem::path& file, OpenMode mode) {
+  Close();
+  Impl& t = *impl_;
+  FileLock lock = FileLock::Acquire(file, mode == OpenMode::Exclusive);
+  t.file = file;
+  t.table = PathText(file);
+  std::string bytes = Impl::ReadWholeFile(lock.Fd(), t.table);
+  try {
+    t.Load(std::move(bytes));
+  } catch (...) {
+    t.Reset();
+    throw;
+  }
+  t.lock = std::move(lock);
+  t.open = true;
+}
+
+void DbfTable::OpenBytes(std::string bytes, const std::string& name) {
+  Close();
+  Impl& t = *impl_;
+  t.file = name;
+  t.table = name;
+  try {
+    t.Load(std::move(bytes));
+  } catch (...) {
+    t.Reset();
+    throw;
+  }
+  t.inMemory = true;
+  t.open = true;
+}
+
+void DbfTable::Close() {
+  Impl& t = *impl_;
+  if (!t.open) return;
+  try {
+    t.Post();
+  } catch (...) {
+    t.Reset();
+    throw;
+  }
+  t.Reset();
+}
+
+bool DbfTable::IsOpen() const { return impl_->open; }
+
+const std::filesystem::path& DbfTable::FilePath() const { return impl_->file; }
+
+void DbfTable::First() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  t.Post();
+  t.PickUpAppendedRows();
+  t.current = t.NextLive(-1);
+  t.eof = t.current < 0;
+}
+
+void DbfTable::Next() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  t.Post();
+  const long next = t.current < 0 ? -1 : t.NextLive(t.current);
+  if (next < 0) {
+    t.eof = true;
+    return;
+  }
+  t.current = next;
+  t.eof = false;
+}
+
+bool DbfTable::Eof() const {
+  const Impl& t = *impl_;
+  if (t.state == Impl::State::Append) return false;
+  return t.eof || t.current < 0;
+}
+
+long DbfTable::RecNo() const {
+  const Impl& t = *impl_;
+  if (t.state == Impl::State::Append) return t.count + 1;
+  return t.current + 1;
+}
+
+long DbfTable::RowCount() const { return impl_->live; }
+
+void DbfTable::Append() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  t.Post();
+  t.CheckWritable();
+  t.buffer = t.blank;
+  t.state = Impl::State::Append;
+}
+
+void DbfTable::Edit() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  if (t.state != Impl::State::Browse) return;
+  if (t.current < 0) {
+    Append();  // editing an empty table starts a new row, as BDE does
+    return;
+  }
+  t.CheckWritable();
+  t.buffer.assign(t.Row(t.current), t.Length());
+  t.state = Impl::State::Edit;
+}
+
+void DbfTable::Post() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  t.Post();
+}
+
+void DbfTable::Delete() {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  if (t.state == Impl::State::Append) {  // deleting a row never posted drops it
+    t.state = Impl::State::Browse;
+    t.buffer.clear();
+    return;
+  }
+  t.state = Impl::State::Browse;
+  t.buffer.clear();
+  if (t.current < 0) throw Error("No se puede borrar en la tabla " + t.table + ": no hay ninguna fila actual.");
+  t.CheckWritable();
+  const long r = t.current;
+  const char flag = dbf::kDeletedFlag;
+  t.WriteAt(t.RecordOffset(r), &flag, 1);
+  t.StampDate();
+  t.IndexRemove(r);
+  t.Row(r)[0] = flag;
+  --t.live;
+  long next = t.NextLive(r);
+  if (next < 0) next = t.PrevLive(r);
+  t.current = next;
+  t.eof = next < 0;
+}
+
+std::string DbfTable::Pack() {
+  Impl& t = *impl_;
+  if (!t.open) return "La tabla no está abierta.";
+  try {
+    t.Post();
+    t.CheckWritable();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  const bool wasExclusive = t.lock.Exclusive();
+  if (!t.lock.Upgrade()) return HeldByAnotherProgramMessage(t.file);
+  std::string failure;
+  try {
+    t.PickUpAppendedRows();
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(t.live) * t.Length());
+    for (long r = 0; r < t.count; ++r)
+      if (!t.Deleted(r)) kept.append(t.Row(r), t.Length());
+    const long keptCount = static_cast<long>(kept.size() / t.Length());
+    std::string tail = kept;
+    tail += dbf::kEndOfFile;
+    t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
+    t.WriteCount(keptCount);
+    t.StampDate();
+    if (::ftruncate(t.lock.Fd(), static_cast<off_t>(t.layout.headerLength + tail.size())) != 0)
+      throw Error("No se puede acortar la tabla " + t.table + ": " + std::strerror(errno) + ".");
+    t.records = std::move(kept);
+    t.count = t.live = keptCount;
+    t.indexes.clear();
+    t.current = keptCount > 0 ? 0 : -1;
+    t.eof = keptCount == 0;
+  } catch (const Error& e) {
+    failure = e.what();
+  }
+  if (!wasExclusive) t.lock.Downgrade();
+  return failure;
+}
+
+bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string>& values) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  t.Post();
+  t.PickUpAppendedRows();
+  std::vector<std::size_t> columns;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = fieldNames.find(';', start);
+    const std::string name = AllTrim(fieldNames.substr(start, end == std::string_view::npos ? end : end - start));
+    columns.push_back(t.ColumnOf(name));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (columns.size() != values.size())
+    throw Error("Búsqueda en la tabla " + t.table + " por " + std::string(fieldNames) + ": se dan " +
+                IntToStr(static_cast<long long>(values.size())) + " valores para " +
+                IntToStr(static_cast<long long>(columns.size())) + " campos.");
+  std::string key;
+  for (const std::string& value : values) dbf::LocateIndex::AppendPart(key, value);
+  const long found = t.IndexFor(columns).index.First(key);
+  if (found < 0) return false;
+  t.current = found;
+  t.eof = false;
+  return true;
+}
+
+bool DbfTable::HasField(std::string_view name) const {
+  for (const dbf::Column& column : impl_->layout.columns)
+    if (SameName(column.name, name)) return true;
+  return false;
+}
+
+std::vector<std::string> DbfTable::FieldNames() const {
+  std::vector<std::string> names;
+  for (const dbf::Column& column : impl_->layout.columns) names.push_back(column.name);
+  return names;
+}
+
+std::string DbfTable::GetText(std::string_view field) const {
+  const Impl& t = *impl_;
+  t.CheckOpen();
+  return dbf::ReadText(t.Ref(t.ColumnOf(field)), t.CurrentBytes());
+}
+
+long long DbfTable::GetInt(std::string_view field) const {
+  const Impl& t = *impl_;
+  t.CheckOpen();
+  return dbf::ReadInt(t.Ref(t.ColumnOf(field)), t.CurrentBytes());
+}
+
+double DbfTable::GetFloat(std::string_view field) const {
+  const Impl& t = *impl_;
+  t.CheckOpen();
+  return dbf::ReadFloat(t.Ref(t.ColumnOf(field)), t.CurrentBytes());
+}
+
+bool DbfTable::GetBool(std::string_view field) const {
+  const Impl& t = *impl_;
+  t.CheckOpen();
+  return dbf::ReadBool(t.Ref(t.ColumnOf(field)), t.CurrentBytes());
+}
+
+void DbfTable::SetText(std::string_view field, std::string_view value) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  const std::size_t column = t.ColumnOf(field);
+  dbf::WriteText(t.Ref(column), t.EditBytes(field), value);
+}
+
+void DbfTable::SetInt(std::string_view field, long long value) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  const std::size_t column = t.ColumnOf(field);
+  dbf::WriteInt(t.Ref(column), t.EditBytes(field), value);
+}
+
+void DbfTable::SetFloat(std::string_view field, double value) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  const std::size_t column = t.ColumnOf(field);
+  dbf::WriteFloat(t.Ref(column), t.EditBytes(field), value);
+}
+
+void DbfTable::SetBool(std::string_view field, bool value) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  const std::size_t column = t.ColumnOf(field);
+  dbf::WriteBool(t.Ref(column), t.EditBytes(field), value);
+}
+
+}  // namespace tz

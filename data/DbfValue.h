@@ -1,0 +1,41 @@
+// DbfValue: reading and writing one field's bytes inside a record.
+//
+// Each physical type is mapped to one storage (text, numeric text, binary
+// integer, binary double, currency, logical); a type none of them covers is
+// "unreadable" and every access to it throws. Conversions follow the table
+// engine's rules: numbers read from text fields use StrToInt / plain decimal
+// notation, blank numbers read as 0, text is cut to the field's width.
+// Every failure throws tz::Error naming the table and the field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/DbfLayout.h"
+
+namespace tz::dbf {
+
+struct FieldRef {
+  const Column& column;
+  Dialect dialect;
+  const std::string& table;  // as it appears in messages
+};
+
+// The bytes a field holds in a row that was appended and never written.
+void WriteBlank(const FieldRef& field, char* bytes);
+bool IsBlank(const FieldRef& field, const char* bytes);
+
+std::string ReadText(const FieldRef& field, const char* bytes);
+long long ReadInt(const FieldRef& field, const char* bytes);
+double ReadFloat(const FieldRef& field, const char* bytes);
+bool ReadBool(const FieldRef& field, const char* bytes);
+
+void WriteText(const FieldRef& field, char* bytes, std::string_view value);
+void WriteInt(const FieldRef& field, char* bytes, long long value);
+void WriteFloat(const FieldRef& field, char* bytes, double value);
+void WriteBool(const FieldRef& field, char* bytes, bool value);
+
+// Shortest plain decimal form of a number: "4", "3.5", "-12".
+std::string NumberText(double value);
+
+}  // namespace tz::dbf

@@ -1,0 +1,27 @@
+// ProfileWriter: writes one integer key of an INI file, the way ZarboWin's
+// settings file Zarbowin.ini expects it.
+//
+// The file is created when missing, the section appended when missing, and
+// otherwise only the value of the key changes: every other byte (sections,
+// keys, comments, blank lines, CRLF or LF line ends) stays as it was. Section
+// and key names match with ASCII letter case ignored; the first match wins.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tz {
+
+// The new text of an INI file whose current text is `content` (empty for a
+// missing file) once `key` of `section` holds `value`. New lines use the
+// file's line end, CRLF for a file that has none.
+std::string WithProfileValue(std::string_view content, std::string_view section,
+                             std::string_view key, std::string_view value);
+
+// Writes `value` as decimal text under [section] key=. Reports nothing: returns
+// false when the file could not be read or written, and then leaves it as it was.
+bool WriteProfileInt(const std::filesystem::path& file, std::string_view section,
+                     std::string_view key, long long value) noexcept;
+
+}  // namespace tz

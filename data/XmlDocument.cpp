@@ -1,0 +1,386 @@
+#include "data/XmlDocument.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "data/CodePage.h"
+#include "data/Error.h"
+#include "data/XmlEncoding.h"
+#include "data/XmlFileReplace.h"
+
+namespace tz {
+namespace {
+
+// Parser options: comments, processing instructions, the declaration and the
+// DOCTYPE become nodes (the DOCTYPE as plain text: nothing in it is fetched or
+// expanded); text outside the root is kept so that it can be rejected.
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_fragment;
+
+const char* Reason(pugi::xml_parse_status status) {
+  switch (status) {
+    case pugi::status_out_of_memory: return "no hay memoria suficiente";
+    case pugi::status_unrecognized_tag: return "etiqueta no reconocida";
+    case pugi::status_bad_pi: return "instrucción de proceso o declaración mal formada";
+    case pugi::status_bad_comment: return "comentario mal formado";
+    case pugi::status_bad_cdata: return "sección CDATA mal formada";
+    case pugi::status_bad_doctype: return "declaración DOCTYPE mal formada";
+    case pugi::status_bad_pcdata: return "texto mal formado";
+    case pugi::status_bad_start_element: return "etiqueta de apertura mal formada";
+    case pugi::status_bad_attribute: return "atributo mal formado";
+    case pugi::status_bad_end_element: return "etiqueta de cierre mal formada";
+    case pugi::status_end_element_mismatch:
+      return "una etiqueta de cierre no corresponde a la de apertura o el documento está incompleto";
+    case pugi::status_no_document_element:
+    case pugi::status_append_invalid_root: return "no tiene elemento raíz";
+    default: return "error interno del analizador";
+  }
+}
+
+std::string Where(std::string_view text, std::ptrdiff_t offset) {
+  if (offset < 0) offset = 0;
+  const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(offset), text.size());
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return " (línea " + std::to_string(line) + ", columna " + std::to_string(column) + ")";
+}
+
+bool StartsAt(std::string_view text, std::size_t i, std::string_view token) {
+  return text.compare(i, token.size(), token) == 0;
+}
+
+// Offset just past the end of the element that starts at `start` ('<'), or npos.
+// The document has already parsed, so markup is well formed here.
+std::size_t EndOfElement(std::string_view text, std::size_t start) {
+  std::size_t i = start;
+  long depth = 0;
+  auto skipPast = [&](std::string_view close, std::size_t from) {
+    const std::size_t j = text.find(close, from);
+    return j == std::string_view::npos ? j : j + close.size();
+  };
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      i = text.find('<', i);
+      if (i == std::string_view::npos) return i;
+      continue;
+    }
+    if (StartsAt(text, i, "<!--")) {
+      i = skipPast("-->", i + 4);
+    } else if (StartsAt(text, i, "<![CDATA[")) {
+      i = skipPast("]]>", i + 9);
+    } else if (StartsAt(text, i, "<?")) {
+      i = skipPast("?>", i + 2);
+    } else if (StartsAt(text, i, "</")) {
+      i = skipPast(">", i + 2);
+      if (i != std::string_view::npos && --depth == 0) return i;
+    } else {
+      std::size_t j = i + 1;
+      char quote = 0;
+      for (; j < text.size(); ++j) {
+        const char c = text[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j >= text.size()) return std::string_view::npos;
+      const bool empty = text[j - 1] == '/';
+      i = j + 1;
+      if (!empty) ++depth;
+      else if (depth == 0) return i;
+    }
+    if (i == std::string_view::npos) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<std::string> PathSteps(std::string_view absolutePath) {
+  std::vector<std::string> steps;
+  bool valid = absolutePath.size() > 1 && absolutePath[0] == '/';
+  std::size_t pos = 1;
+  while (valid && pos <= absolutePath.size()) {
+    std::size_t slash = absolutePath.find('/', pos);
+    if (slash == std::string_view::npos) slash = absolutePath.size();
+    if (slash == pos) valid = false;
+    else steps.push_back(Cp1252ToUtf8(absolutePath.substr(pos, slash - pos)));
+    pos = slash + 1;
+  }
+  if (!valid)
+    throw Error("La ruta \"" + std::string(absolutePath) +
+                "\" no es una ruta absoluta de elementos del documento ITACA.");
+  return steps;
+}
+
+// Visits, in document order, the elements under `parent` that match steps[k..];
+// stops when `visit` returns false.
+template <typename Visit>
+bool Walk(pugi::xml_node parent, const std::vector<std::string>& steps, std::size_t k,
+          Visit& visit) {
+  const char* name = steps[k].c_str();
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element || std::strcmp(child.name(), name) != 0) continue;
+    if (k + 1 == steps.size()) {
+      if (!visit(child)) return false;
+    } else if (!Walk(child, steps, k + 1, visit)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "/centro/aulas/aula nº 3": the element's path and its place among the
+// elements of its name under the same parent.
+std::string ElementPath(pugi::xml_node node) {
+  std::size_t position = 1;
+  for (pugi::xml_node s = node.previous_sibling(); s; s = s.previous_sibling())
+    if (s.type() == pugi::node_element && std::strcmp(s.name(), node.name()) == 0) ++position;
+  std::string path;
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+    path.insert(0, "/" + Utf8ToCp1252(n.name()));
+  return path + " nº " + std::to_string(position);
+}
+
+pugi::xml_node RequireNode(pugi::xml_node node, std::string_view what) {
+  if (!node)
+    throw Error("Se ha pedido " + std::string(what) +
+                " de un elemento que no existe en el documento ITACA.");
+  return node;
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, std::size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+};
+
+}  // namespace
+
+// ---- XmlElement ----------------------------------------------------------
+
+std::string XmlElement::Name() const { return node_ ? Utf8ToCp1252(node_.name()) : std::string(); }
+
+std::string XmlElement::Attribute(std::string_view name) const {
+  RequireNode(node_, "el atributo \"" + std::string(name) + "\"");
+  const pugi::xml_attribute attribute = node_.attribute(Cp1252ToUtf8(name).c_str());
+  if (!attribute)
+    throw Error("Falta el atributo \"" + std::string(name) + "\" en el elemento " +
+                ElementPath(node_) + " del documento ITACA.");
+  return Utf8ToCp1252(attribute.value());
+}
+
+bool XmlElement::HasAttribute(std::string_view name) const {
+  return node_ && node_.attribute(Cp1252ToUtf8(name).c_str());
+}
+
+void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
+  RequireNode(node_, "escribir el atributo \"" + std::string(name) + "\"");
+  // XML 1.0 has no way to write these control characters, not even as references.
+  for (const char ch : value) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      throw Error("El valor del atributo \"" + std::string(name) + "\" del elemento " +
+                  ElementPath(node_) + " contiene el carácter de control de código " +
+                  std::to_string(c) + ", que un documento XML no admite.");
+  }
+  const std::string utf8Name = Cp1252ToUtf8(name);
+  pugi::xml_attribute attribute = node_.attribute(utf8Name.c_str());
+  if (!attribute) attribute = node_.append_attribute(utf8Name.c_str());
+  attribute.set_value(Cp1252ToUtf8(value).c_str());
+}
+
+XmlElement XmlElement::AppendElement(std::string_view name) {
+  RequireNode(node_, "añadir el elemento \"" + std::string(name) + "\"");
+  return XmlElement(node_.append_child(Cp1252ToUtf8(name).c_str()));
+}
+
+// ---- XmlDocument ---------------------------------------------------------
+
+struct XmlDocument::Impl {
+  pugi::xml_document doc;
+  // The text before and after the root element as loaded (UTF-8), written back unchanged.
+  std::string prolog;
+  std::string epilog;
+  XmlEncoding encoding = XmlEncoding::Utf8;
+  bool utf8Bom = false;
+  std::string loadError;
+
+  void Clear() {
+    doc.reset();
+    prolog.clear();
+    epilog.clear();
+    encoding = XmlEncoding::Utf8;
+    utf8Bom = false;
+  }
+
+  // Checks what lies outside the root, which the parser lets through, and
+  // takes the text before and after it. Returns the reason when it is not XML.
+  std::string SplitAroundRoot(std::string_view text, std::string& where) {
+    pugi::xml_node root;
+    bool first = true;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling(), first = false) {
+      where = Where(text, n.offset_debug());
+      switch (n.type()) {
+        case pugi::node_element:
+          if (root) return "tiene más de un elemento raíz";
+          root = n;
+          break;
+        case pugi::node_declaration:
+          if (!first || !StartsAt(text, 0, "<?xml")) return "la declaración XML no está al principio";
+          break;
+        case pugi::node_doctype:
+          if (root) return "la declaración DOCTYPE está después del elemento raíz";
+          break;
+        case pugi::node_comment:
+        case pugi::node_pi:
+          break;
+        default:
+          return "hay texto fuera del elemento raíz";
+      }
+    }
+    where.clear();
+    if (!root) return "no tiene elemento raíz";
+    const std::ptrdiff_t nameAt = root.offset_debug();
+    if (nameAt < 1 || text[static_cast<std::size_t>(nameAt - 1)] != '<')
+      return "no se encuentra el principio del elemento raíz";
+    const std::size_t start = static_cast<std::size_t>(nameAt - 1);
+    const std::size_t end = EndOfElement(text, start);
+    if (end == std::string_view::npos) return "no se encuentra el final del elemento raíz";
+    prolog.assign(text.substr(0, start));
+    epilog.assign(text.substr(end));
+    return {};
+  }
+};
+
+XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::Load(const std::filesystem::path& file) {
+  impl_->Clear();
+  const std::string name = PathText(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    impl_->loadError = "No se encuentra el documento \"" + name + "\".";
+    return false;
+  }
+  if (std::filesystem::is_directory(file, ec)) {
+    impl_->loadError = "\"" + name + "\" es una carpeta, no un documento.";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    impl_->loadError = "No se puede leer el documento \"" + name + "\".";
+    return false;
+  }
+  return LoadBytes(std::move(bytes).str(), name);
+}
+
+bool XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
+  impl_->Clear();
+  impl_->loadError.clear();
+  DecodedXml decoded;
+  std::string reason;
+  if (!DecodeXml(bytes, decoded, reason)) {
+    impl_->loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
+    return false;
+  }
+  const pugi::xml_parse_result result = impl_->doc.load_buffer(
+      decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
+  std::string where;
+  if (!result) {
+    reason = Reason(result.status);
+    where = Where(decoded.utf8, result.offset);
+  } else {
+    reason = impl_->SplitAroundRoot(decoded.utf8, where);
+  }
+  if (!reason.empty()) {
+    impl_->Clear();
+    impl_->loadError = "El documento \"" + name + "\" no es un XML válido: " + reason + where + ".";
+    return false;
+  }
+  impl_->encoding = decoded.encoding;
+  impl_->utf8Bom = decoded.utf8Bom;
+  return true;
+}
+
+const std::string& XmlDocument::LoadError() const { return impl_->loadError; }
+
+std::vector<XmlElement> XmlDocument::SelectNodes(std::string_view absolutePath) const {
+  const std::vector<std::string> steps = PathSteps(absolutePath);
+  std::vector<XmlElement> found;
+  auto collect = [&](pugi::xml_node n) {
+    found.emplace_back(n);
+    return true;
+  };
+  Walk(impl_->doc, steps, 0, collect);
+  return found;
+}
+
+std::size_t XmlDocument::CountNodes(std::string_view absolutePath) const {
+  const std::vector<std::string> steps = PathSteps(absolutePath);
+  std::size_t count = 0;
+  auto tally = [&](pugi::xml_node) {
+    ++count;
+    return true;
+  };
+  Walk(impl_->doc, steps, 0, tally);
+  return count;
+}
+
+XmlElement XmlDocument::SelectSingleNode(std::string_view absolutePath) const {
+  const std::vector<std::string> steps = PathSteps(absolutePath);
+  pugi::xml_node first;
+  auto take = [&](pugi::xml_node n) {
+    first = n;
+    return false;
+  };
+  Walk(impl_->doc, steps, 0, take);
+  return XmlElement(first);
+}
+
+XmlElement XmlDocument::DocumentElement() const { return XmlElement(impl_->doc.document_element()); }
+
+void XmlDocument::RemoveDocumentElement() {
+  if (pugi::xml_node root = impl_->doc.document_element()) impl_->doc.remove_child(root);
+}
+
+XmlElement XmlDocument::AppendDocumentElement(std::string_view name) {
+  if (impl_->doc.document_element())
+    throw Error("No se puede añadir el elemento raíz \"" + std::string(name) +
+                "\": el documento ITACA ya tiene uno.");
+  return XmlElement(impl_->doc.append_child(Cp1252ToUtf8(name).c_str()));
+}
+
+std::string XmlDocument::SaveToString() const {
+  const pugi::xml_node root = impl_->doc.document_element();
+  if (!root) throw Error("El documento ITACA no tiene elemento raíz que guardar.");
+  StringWriter writer;
+  writer.text = impl_->prolog;
+  root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  writer.text += impl_->epilog;
+  return EncodeXml(writer.text, impl_->encoding, impl_->utf8Bom);
+}
+
+void XmlDocument::Save(const std::filesystem::path& file) const {
+  std::string bytes;
+  try {
+    bytes = SaveToString();
+  } catch (const Error& e) {
+    throw Error("No se puede guardar el documento \"" + PathText(file) + "\": " + e.what());
+  }
+  ReplaceFile(file, bytes);
+}
+
+}  // namespace tz

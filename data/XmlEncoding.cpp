@@ -1,0 +1,280 @@
+#include "data/XmlEncoding.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/CodePage.h"
+
+namespace tz {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Length of the valid UTF-8 sequence at `i` with its code point, or 0 when the
+// bytes there are not one (overlong forms and surrogates included).
+std::size_t NextUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) { cp = c; return 1; }
+  std::size_t extra;
+  char32_t min;
+  if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; min = 0x80; }
+  else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; min = 0x800; }
+  else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; min = 0x10000; }
+  else return 0;
+  if (i + extra >= s.size()) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The value of the declaration's encoding pseudo-attribute; empty without one.
+// `text` starts where the declaration would, and is ASCII there in every
+// encoding that reaches this point.
+std::string DeclaredEncoding(std::string_view text) {
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 ||
+      !std::isspace(static_cast<unsigned char>(text[5])))
+    return {};
+  const std::size_t end = text.find("?>");
+  const std::string_view decl = text.substr(0, end);
+  std::size_t pos = decl.find("encoding");
+  if (pos == std::string_view::npos) return {};
+  pos += 8;
+  auto skipSpace = [&] {
+    while (pos < decl.size() && std::isspace(static_cast<unsigned char>(decl[pos]))) ++pos;
+  };
+  skipSpace();
+  if (pos >= decl.size() || decl[pos] != '=') return {};
+  ++pos;
+  skipSpace();
+  if (pos >= decl.size() || (decl[pos] != '"' && decl[pos] != '\'')) return {};
+  const char quote = decl[pos++];
+  const std::size_t close = decl.find(quote, pos);
+  if (close == std::string_view::npos) return {};
+  return std::string(decl.substr(pos, close - pos));
+}
+
+enum class Declared { None, Utf8, Utf16, Latin1, Cp1252, Ascii, Unknown };
+
+Declared Classify(const std::string& name) {
+  if (name.empty()) return Declared::None;
+  const std::string n = Lower(name);
+  if (n == "utf-8" || n == "utf8") return Declared::Utf8;
+  if (n == "utf-16" || n == "utf-16le" || n == "utf-16be" || n == "ucs-2") return Declared::Utf16;
+  if (n == "iso-8859-1" || n == "iso8859-1" || n == "iso_8859-1" || n == "latin1" ||
+      n == "latin-1" || n == "l1" || n == "iso-ir-100" || n == "cp819" || n == "ibm819")
+    return Declared::Latin1;
+  if (n == "windows-1252" || n == "cp1252" || n == "x-cp1252") return Declared::Cp1252;
+  if (n == "us-ascii" || n == "ascii") return Declared::Ascii;
+  return Declared::Unknown;
+}
+
+std::string Unsupported(const std::string& name) {
+  return "la codificación \"" + Utf8ToCp1252(name) +
+         "\" no está admitida (se admiten UTF-8, UTF-16, ISO-8859-1 y windows-1252)";
+}
+
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::string& error) {
+  if (bytes.size() % 2 != 0) {
+    error = "el documento UTF-16 termina a mitad de un carácter";
+    return false;
+  }
+  out.reserve(bytes.size() / 2 + bytes.size() / 8);
+  const std::size_t units = bytes.size() / 2;
+  auto unit = [&](std::size_t k) -> char32_t {
+    const unsigned char a = static_cast<unsigned char>(bytes[2 * k]);
+    const unsigned char b = static_cast<unsigned char>(bytes[2 * k + 1]);
+    return bigEndian ? (char32_t(a) << 8 | b) : (char32_t(b) << 8 | a);
+  };
+  for (std::size_t k = 0; k < units; ++k) {
+    char32_t cp = unit(k);
+    if (cp >= 0xD800 && cp <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 &&
+        unit(k + 1) <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
+      ++k;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      error = "el documento contiene un carácter UTF-16 incompleto en la línea " +
+              std::to_string(LineAt(out, out.size()));
+      return false;
+    }
+    if (cp == 0) {
+      error = "el documento contiene el carácter nulo en la línea " +
+              std::to_string(LineAt(out, out.size()));
+      return false;
+    }
+    AppendUtf8(out, cp);
+  }
+  return true;
+}
+
+bool DecodeEightBit(std::string_view bytes, Declared declared, std::string& out,
+                    std::string& error) {
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string_view::npos) {
+    error = "el documento contiene el carácter nulo en la línea " + std::to_string(LineAt(bytes, nul));
+    return false;
+  }
+  if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t cp;
+      const std::size_t len = NextUtf8(bytes, i, cp);
+      if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
+        error = std::string(declared == Declared::Ascii ? "carácter no ASCII"
+                                                         : "secuencia UTF-8 no válida") +
+                " en la línea " + std::to_string(LineAt(bytes, i));
+        return false;
+      }
+      i += len;
+    }
+    out.assign(bytes);
+    return true;
+  }
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (const char ch : bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) out += ch;
+    else AppendUtf8(out, declared == Declared::Cp1252 ? Cp1252ToUnicode(c) : char32_t(c));
+  }
+  return true;
+}
+
+void AppendReference(std::string& out, char32_t cp) {
+  out += "&#";
+  out += std::to_string(static_cast<unsigned long>(cp));
+  out += ';';
+}
+
+void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
+  auto put = [&](char32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (bigEndian) { out += hi; out += lo; }
+    else { out += lo; out += hi; }
+  };
+  if (cp >= 0x10000) {
+    put(0xD800 + ((cp - 0x10000) >> 10));
+    put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+  } else {
+    put(cp);
+  }
+}
+
+}  // namespace
+
+bool DecodeXml(std::string_view bytes, DecodedXml& out, std::string& error) {
+  out = DecodedXml{};
+  auto startsWith = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
+  using namespace std::string_view_literals;
+  if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("\0\0\0<"sv) ||
+      startsWith("<\0\0\0"sv)) {
+    error = "la codificación UTF-32 no está admitida";
+    return false;
+  }
+  bool utf16 = false, bigEndian = false;
+  if (startsWith("\xFF\xFE"sv)) { utf16 = true; bytes.remove_prefix(2); }
+  else if (startsWith("\xFE\xFF"sv)) { utf16 = bigEndian = true; bytes.remove_prefix(2); }
+  else if (startsWith("<\0?\0"sv)) { utf16 = true; }
+  else if (startsWith("\0<\0?"sv)) { utf16 = bigEndian = true; }
+
+  if (utf16) {
+    if (!DecodeUtf16(bytes, bigEndian, out.utf8, error)) return false;
+    const std::string name = DeclaredEncoding(out.utf8);
+    const Declared declared = Classify(name);
+    if (declared != Declared::None && declared != Declared::Utf16) {
+      error = "el documento está escrito en UTF-16 pero declara la codificación \"" +
+              Utf8ToCp1252(name) + "\"";
+      return false;
+    }
+    out.encoding = bigEndian ? XmlEncoding::Utf16Be : XmlEncoding::Utf16Le;
+    return true;
+  }
+
+  if (startsWith("\xEF\xBB\xBF"sv)) {
+    out.utf8Bom = true;
+    bytes.remove_prefix(3);
+  }
+  const std::string name = DeclaredEncoding(bytes);
+  const Declared declared = Classify(name);
+  if (declared == Declared::Unknown) {
+    error = Unsupported(name);
+    return false;
+  }
+  if (declared == Declared::Utf16) {
+    error = "el documento declara la codificación \"" + Utf8ToCp1252(name) +
+            "\" pero no está escrito en UTF-16";
+    return false;
+  }
+  if (out.utf8Bom && declared != Declared::None && declared != Declared::Utf8) {
+    error = "el documento empieza con la marca de UTF-8 pero declara la codificación \"" +
+            Utf8ToCp1252(name) + "\"";
+    return false;
+  }
+  if (!DecodeEightBit(bytes, declared, out.utf8, error)) return false;
+  switch (declared) {
+    case Declared::Latin1: out.encoding = XmlEncoding::Latin1; break;
+    case Declared::Cp1252: out.encoding = XmlEncoding::Cp1252; break;
+    case Declared::Ascii: out.encoding = XmlEncoding::Ascii; break;
+    default: out.encoding = XmlEncoding::Utf8; break;
+  }
+  return true;
+}
+
+std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom) {
+  std::string out;
+  if (encoding == XmlEncoding::Utf8) {
+    if (utf8Bom) out = "\xEF\xBB\xBF";
+    out.append(utf8);
+    return out;
+  }
+  const bool utf16 = encoding == XmlEncoding::Utf16Le || encoding == XmlEncoding::Utf16Be;
+  const bool bigEndian = encoding == XmlEncoding::Utf16Be;
+  out.reserve(utf16 ? utf8.size() * 2 + 2 : utf8.size());
+  if (utf16) AppendUtf16(out, 0xFEFF, bigEndian);
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    std::size_t len = NextUtf8(utf8, i, cp);
+    if (len == 0) { cp = '?'; len = 1; }  // never produced by the parser or by Cp1252ToUtf8
+    i += len;
+    if (utf16) {
+      AppendUtf16(out, cp, bigEndian);
+      continue;
+    }
+    unsigned char byte = 0;
+    if (cp < 0x80) byte = static_cast<unsigned char>(cp);
+    else if (encoding == XmlEncoding::Latin1 && cp <= 0xFF) byte = static_cast<unsigned char>(cp);
+    else if (encoding == XmlEncoding::Cp1252) byte = UnicodeToCp1252(cp);
+    if (byte != 0) out += static_cast<char>(byte);
+    else AppendReference(out, cp);
+  }
+  return out;
+}
+
+}  // namespace tz

@@ -1,0 +1,65 @@
+// What the record writers of one ZarboWin to ITACA run share: the eight open
+// work tables, the chosen template, the counters of the batch tool's summary,
+// and the reading of a SOLUC row and of its time slot, which both walks do alike.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/DbfTable.h"
+#include "data/XmlDocument.h"
+#include "export/ZarboToItaca.h"
+
+namespace tz {
+
+// In the order the run opens them (and closes them).
+struct ExportTables {
+  DbfTable soluc;
+  DbfTable grupos;
+  DbfTable cursos;  // opened and closed, not read
+  DbfTable prof;
+  DbfTable aulas;
+  DbfTable nomAsg;
+  DbfTable tramos;
+  DbfTable asig;  // opened and closed, not read
+};
+
+struct ExportRun {
+  ExportTables& tables;
+  std::string templateCode;  // every record's `plantilla`
+  ExportCounters& counters;
+};
+
+// One SOLUC row, every field the walks use.
+struct SolucRow {
+  std::string subject;  // ASIG
+  std::string task;     // TAREA
+  long long day = 0;    // DIA
+  bool placed = false;  // DIA and HORA both not 0
+  std::string slot;     // HORA as text, the DIASHORAST key
+  std::string group;    // CODGRUPO
+  std::string teacher;  // PROF
+  std::string room;     // AULA
+
+  // ZarboWin writes a task's code in both ASIG and TAREA; a class has another TAREA.
+  bool IsOccupation() const { return subject == task; }
+};
+
+SolucRow ReadSolucRow(const DbfTable& soluc);
+
+struct TimeSlot {
+  std::string order;  // SESION_ORDEN, decimal
+  std::string start;  // HORADESDE as stored
+  std::string end;    // HORAHASTA as stored
+};
+
+// The slot's first row in DIASHORAST, which is its Monday: the order and times
+// are the same on every day, so they serve a session of any day.
+std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot);
+
+// Each appends its container to the new root and one record per matching SOLUC
+// row, in the table's order, walking SOLUC from its first row.
+void WriteGroupTimetableRecords(ExportRun& run, XmlElement root);       // horarios_grupo
+void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root);  // horarios_ocupaciones
+
+}  // namespace tz

@@ -1,0 +1,82 @@
+// horarios_grupo: one horario_grupo per placed class session of SOLUC, its
+// work-table codes turned back into the ITACA codes kept beside them.
+#include <string>
+
+#include "data/Itaca.h"
+#include "export/ExportRun.h"
+
+namespace tz {
+namespace {
+
+// Built afresh for every row, so nothing of an earlier row reaches a later record.
+struct GroupRecord {
+  std::string day, order, start, end, group, course, teaching, subject, teacher, room;
+};
+
+void AppendRecord(XmlElement container, const std::string& templateCode, const GroupRecord& r) {
+  XmlElement record = container.AppendElement("horario_grupo");
+  record.SetAttribute("plantilla", templateCode);
+  record.SetAttribute("dia_semana", r.day);
+  record.SetAttribute("sesion_orden", r.order);
+  record.SetAttribute("hora_desde", r.start);
+  record.SetAttribute("hora_hasta", r.end);
+  record.SetAttribute("grupo", r.group);
+  record.SetAttribute("ensenanza", r.teaching);
+  record.SetAttribute("curso", r.course);
+  record.SetAttribute("contenido", r.subject);
+  record.SetAttribute("docente", r.teacher);
+  record.SetAttribute("aula", r.room);
+  record.SetAttribute("idioma", "");
+}
+
+}  // namespace
+
+void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
+  XmlElement container = root.AppendElement("horarios_grupo");
+  ExportTables& t = run.tables;
+  ExportCounters& counters = run.counters;
+
+  for (t.soluc.First(); !t.soluc.Eof(); t.soluc.Next()) {
+    const SolucRow row = ReadSolucRow(t.soluc);
+    if (row.IsOccupation()) continue;
+    if (!row.placed) {
+      ++counters.notPlaced;
+      continue;
+    }
+
+    GroupRecord record;
+    record.day = itaca::DayLetter(row.day);  // a day beyond 1-7 goes out without its letter
+
+    if (!t.grupos.Locate("ABREV", {row.group})) {
+      ++counters.unknownGroup;
+      continue;
+    }
+    record.group = t.grupos.GetText("CLAVE");
+    record.course = t.grupos.GetText("CLAVECURSO");
+    record.teaching = t.grupos.GetText("ENSENANZA");
+
+    if (!t.nomAsg.Locate("COD", {row.subject})) {
+      ++counters.unknownSubject;
+      continue;
+    }
+    record.subject = t.nomAsg.GetText("ABREV_ITACA");
+
+    // A class still happens without a known teacher or room; ITACA gets it with those empty.
+    if (t.prof.Locate("ABREV", {row.teacher})) record.teacher = t.prof.GetText("DNI");
+    if (t.aulas.Locate("ABREV", {row.room})) record.room = t.aulas.GetText("ABREV_ITACA");
+
+    const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
+    if (!slot) {
+      ++counters.unknownSlot;
+      continue;
+    }
+    record.order = slot->order;
+    record.start = slot->start;
+    record.end = slot->end;
+
+    AppendRecord(container, run.templateCode, record);
+    ++counters.classRecords;
+  }
+}
+
+}  // namespace tz

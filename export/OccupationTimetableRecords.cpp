@@ -1,0 +1,75 @@
+// horarios_ocupaciones: one horario_ocupacion per placed occupation session of
+// SOLUC (a teacher's non-teaching hour), in ITACA's codes.
+#include <string>
+
+#include "data/Itaca.h"
+#include "export/ExportRun.h"
+
+namespace tz {
+namespace {
+
+// Built afresh for every row, so nothing of an earlier row reaches a later record.
+struct OccupationRecord {
+  std::string day, order, start, end, teacher, teaching, occupation;
+};
+
+void AppendRecord(XmlElement container, const std::string& templateCode,
+                  const OccupationRecord& r) {
+  XmlElement record = container.AppendElement("horario_ocupacion");
+  record.SetAttribute("plantilla", templateCode);
+  record.SetAttribute("dia_semana", r.day);
+  record.SetAttribute("sesion_orden", r.order);
+  record.SetAttribute("hora_desde", r.start);
+  record.SetAttribute("hora_hasta", r.end);
+  record.SetAttribute("docente", r.teacher);
+  record.SetAttribute("ensenanza", r.teaching);
+  record.SetAttribute("ocupacion", r.occupation);
+}
+
+}  // namespace
+
+void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
+  XmlElement container = root.AppendElement("horarios_ocupaciones");
+  ExportTables& t = run.tables;
+  ExportCounters& counters = run.counters;
+
+  for (t.soluc.First(); !t.soluc.Eof(); t.soluc.Next()) {
+    const SolucRow row = ReadSolucRow(t.soluc);
+    if (!row.IsOccupation()) continue;
+    if (!row.placed) {
+      ++counters.notPlaced;
+      continue;
+    }
+
+    OccupationRecord record;
+    record.day = itaca::DayLetter(row.day);  // a day beyond 1-7 goes out without its letter
+
+    if (!t.nomAsg.Locate("COD", {row.subject})) {
+      ++counters.unknownOccupation;
+      continue;
+    }
+    record.occupation = t.nomAsg.GetText("ABREV_ITACA");
+
+    // An occupation is the teacher's own hour: without the teacher it means nothing to ITACA.
+    if (!t.prof.Locate("ABREV", {row.teacher})) {
+      ++counters.occupationUnknownTeacher;
+      continue;
+    }
+    record.teacher = t.prof.GetText("DNI");
+    record.teaching = t.prof.GetText("ENSENANZA");
+
+    const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
+    if (!slot) {
+      ++counters.unknownSlot;
+      continue;
+    }
+    record.order = slot->order;
+    record.start = slot->start;
+    record.end = slot->end;
+
+    AppendRecord(container, run.templateCode, record);
+    ++counters.occupationRecords;
+  }
+}
+
+}  // namespace tz

@@ -1,0 +1,183 @@
+#include "export/ZarboToItaca.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "data/Clipper.h"
+#include "data/CodePage.h"
+#include "data/Error.h"
+#include "data/TableStore.h"
+#include "data/WorkDirectory.h"
+#include "data/XmlDocument.h"
+#include "export/ExportRun.h"
+#include "import/Steps.h"
+
+namespace fs = std::filesystem;
+
+namespace tz {
+namespace {
+
+const char* const kNotice =
+    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
+const char* const kNoFile = "No existe archivo XML o Solución.";
+const char* const kFinished = "Proceso finalizado";
+
+struct Header {
+  std::string codigo, denominacion, curso, version;
+};
+
+class WaitCursor {
+ public:
+  explicit WaitCursor(UserInterface& ui) : ui_(ui) { ui_.SetWaitCursor(true); }
+  ~WaitCursor() { ui_.SetWaitCursor(false); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  UserInterface& ui_;
+};
+
+bool IsFile(const fs::path& file) {
+  std::error_code ec;
+  return !file.empty() && fs::is_regular_file(file, ec);
+}
+
+// Read before the template dialog: a file that cannot give the header would
+// otherwise fail only after DIASHORAST had been rebuilt for nothing.
+Header LoadHeader(XmlDocument& doc, const fs::path& file) {
+  if (!doc.Load(file))
+    throw Error("El archivo " + PathText(file) + " no es un documento XML válido: " +
+                doc.LoadError());
+  const XmlElement root = doc.DocumentElement();
+  if (root.IsNull() || root.Name() != "centro")
+    throw Error("El documento " + PathText(file) +
+                " no es un documento de ITACA: su elemento raíz no es centro.");
+  for (const char* name : {"codigo", "denominacion", "curso", "version"}) {
+    if (!root.HasAttribute(name))
+      throw Error("Al elemento centro del documento " + PathText(file) + " le falta el atributo " +
+                  name + ".");
+  }
+  return {AllTrim(root.Attribute("codigo")), AllTrim(root.Attribute("denominacion")),
+          AllTrim(root.Attribute("curso")), AllTrim(root.Attribute("version"))};
+}
+
+// SOLUC comes from another program: its fields are checked by name before the walks.
+void CheckSolucFields(const DbfTable& soluc) {
+  for (const std::string& field : SolucFieldsRead()) {
+    if (!soluc.HasField(field))
+      throw Error("A la tabla " + PathText(soluc.FilePath()) + " le falta el campo " + field + ".");
+  }
+}
+
+ExportTables OpenTables(const TableStore& tables) {
+  // Braced initialisation runs in order: the tables open as ZarboWin expects them to.
+  return ExportTables{tables.Open(WorkTable::Soluc, OpenMode::Exclusive),
+                      tables.Open(WorkTable::GruposT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::CursosT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::ProfT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::AulaT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::AsigNomT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::DiasHorasT, OpenMode::Exclusive),
+                      tables.Open(WorkTable::AsigT, OpenMode::Exclusive)};
+}
+
+void CloseTables(ExportTables& t) {
+  for (DbfTable* table :
+       {&t.soluc, &t.grupos, &t.cursos, &t.prof, &t.aulas, &t.nomAsg, &t.tramos, &t.asig})
+    table->Close();
+}
+
+void BuildDocument(XmlDocument& doc, const Header& header, const std::string& exportDate,
+                   ExportRun& run) {
+  doc.RemoveDocumentElement();
+  XmlElement root = doc.AppendDocumentElement("centro");
+  root.SetAttribute("codigo", header.codigo);
+  root.SetAttribute("denominacion", header.denominacion);
+  root.SetAttribute("curso", header.curso);
+  root.SetAttribute("fecha_exportacion", exportDate);
+  root.SetAttribute("version", header.version);
+  WriteGroupTimetableRecords(run, root);
+  WriteOccupationTimetableRecords(run, root);
+}
+
+// The document waits under a temporary name until the new DIASHORAST is in
+// place, so a failed commit leaves no output (or the earlier one) behind.
+void SaveAndCommit(const XmlDocument& doc, TableStore& tables, const fs::path& output) {
+  const fs::path pending =
+      output.parent_path() /
+      ("~" + output.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  try {
+    doc.Save(pending);
+    tables.Commit();
+    std::error_code ec;
+    fs::rename(pending, output, ec);
+    if (ec)
+      throw Error("No se puede escribir el documento " + PathText(output) + ": " +
+                  Utf8ToCp1252(ec.message()) + ".");
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(pending, ec);
+    throw;
+  }
+}
+
+}  // namespace
+
+fs::path OutputFileFor(const fs::path& xmlFile) {
+  return xmlFile.parent_path() / ("ResultadoDivava" + xmlFile.filename().string());
+}
+
+ExportResult BImportarClick(MainState& state, UserInterface& ui) {
+  return BImportarClick(state, ui, SystemNow);
+}
+
+ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClock& clock) {
+  ExportResult result;
+  ui.ShowMessage(kNotice);
+  if (std::optional<fs::path> chosen = ui.ChooseXmlFile()) state.XmlFileName = *chosen;
+
+  if (!IsFile(state.XmlFileName) || !IsFile(FindFileNoCase(state.WorkDir, "SOLUC.DBF"))) {
+    ui.ShowMessage(kNoFile);
+    if (state.HostMode) state.RunStatus = -1;
+    result.outcome = JobOutcome::NoFile;
+    return result;
+  }
+
+  try {
+    XmlDocument doc;
+    const Header header = LoadHeader(doc, state.XmlFileName);
+
+    const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state);
+    state.SelectedTemplate = choice.TemplateCode;
+    state.ListBoxPlanti = choice.SessionLines;
+
+    TableStore tables(state.WorkDir);
+    BuildTimeSlots(state, tables);
+
+    WaitCursor cursor(ui);
+    ExportTables open = OpenTables(tables);
+    CheckSolucFields(open.soluc);
+    ExportRun run{open, state.SelectedTemplate, result.counters};
+    BuildDocument(doc, header, ExportDateText(clock()), run);
+    CloseTables(open);
+
+    result.outputFile = OutputFileFor(state.XmlFileName);
+    SaveAndCommit(doc, tables, result.outputFile);
+  } catch (const std::exception& e) {
+    ui.ShowError(e.what());
+    result.outputFile.clear();
+    result.outcome = JobOutcome::Failed;
+    return result;
+  }
+
+  state.RunStatus = 1;
+  ui.ShowMessage(kFinished);
+  state.JobButtonsEnabled = false;
+  result.outcome = JobOutcome::Finished;
+  return result;
+}
+
+}  // namespace tz

@@ -1,0 +1,148 @@
+#include <map>
+
+#include "data/Itaca.h"
+#include "import/CodeList.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+constexpr int kCodeWidth = 10;  // GRUPOST.ABREV
+
+// Attribute `value` of the first element whose attribute `key` holds each key,
+// in document order. A collection of fewer than two elements gives nothing.
+class FirstMatchMap {
+ public:
+  FirstMatchMap(const XmlDocument& doc, const char* path, const char* key, const char* value)
+      : doc_(doc), path_(path), key_(key), value_(value) {}
+
+  std::string Find(const std::string& k) {
+    if (!built_) Build();
+    const auto it = values_.find(k);
+    return it == values_.end() ? std::string() : it->second;
+  }
+
+ private:
+  // Built on first use, so that a collection nobody asks about is never read.
+  void Build() {
+    built_ = true;
+    const std::vector<XmlElement> elements = doc_.SelectNodes(path_);
+    if (elements.size() < 2) return;
+    for (const XmlElement& element : elements) {
+      const std::string k = Attr(element, key_);
+      if (!values_.count(k)) values_.emplace(k, Attr(element, value_));
+    }
+  }
+
+  const XmlDocument& doc_;
+  const char* path_;
+  const char* key_;
+  const char* value_;
+  bool built_ = false;
+  std::map<std::string, std::string> values_;
+};
+
+std::string CutToWidth(const std::string& code) {
+  if (code.size() <= kCodeWidth) return code;
+  return LeftChars(code, 8) + RightChars(code, 2);
+}
+
+// The key itself, cut to the field as first 8 and last 2 characters. A taken
+// code, or one whose cut form is taken, is numbered; every candidate is checked
+// in the form it is stored, so that no two groups share ABREV. Where the cut
+// forms run out (past 99), the base gives up characters to the number.
+std::string UniqueGroupCode(const std::string& key, const CodeList& given) {
+  if (!given.Contains(key) && !given.Contains(CutToWidth(key))) return CutToWidth(key);
+  const std::string base = key.size() >= kCodeWidth ? LeftChars(key, 9) : key;
+  for (long long n = 1;; ++n) {
+    const std::string number = IntToStr(n);
+    const std::string cut = CutToWidth(base + number);
+    if (!given.Contains(cut)) return cut;
+    const std::string fitting = LeftChars(base, kCodeWidth - static_cast<int>(number.size())) + number;
+    if (!given.Contains(fitting)) return fitting;
+  }
+}
+
+bool StartsWithDigit(const std::string& text) {
+  return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+void WriteCourses(ImportRun& run, FirstMatchMap& levels) {
+  const std::vector<XmlElement> courses = run.doc.SelectNodes(itaca::kCourses);
+  DbfTable table = run.tables.Open(WorkTable::CursosT, OpenMode::Shared);
+  if (courses.size() < 2) return;
+
+  for (const XmlElement& course : courses) {
+    const std::string parent = Attr(course, "padre");
+    const std::string abbreviation = Attr(course, "abreviatura");
+    // Top-level entries that are not numbered courses (a bare "ESO") are stages, not courses.
+    if (parent.empty() && !StartsWithDigit(abbreviation)) continue;
+
+    table.Append();
+    table.SetText("ABREV", LeftChars(abbreviation, 3));
+    table.SetText("TURNO", run.state.SelectedShift);
+    table.SetText("CLAVE", Attr(course, "codigo"));
+    table.SetText("NIVEL", levels.Find(Attr(course, "ensenanza")));
+    table.SetText("CURSO", LeftChars(abbreviation, 1));
+    table.SetText("ESTUD", abbreviation);
+    table.Post();
+  }
+  table.Close();
+}
+
+// The teacher code of the group's tutor, from this run's PROFT.
+std::string TutorCode(const XmlElement& group, DbfTable* teachers) {
+  std::string id = Attr(group, "tutor_ppal");
+  if (id.empty()) id = Attr(group, "tutor_sec");
+  // An empty number names no teacher, even when some teacher lacks one.
+  if (id.empty() || teachers == nullptr || !teachers->Locate("DNI", {id})) return {};
+  return teachers->GetText("ABREV");
+}
+
+void WriteGroups(ImportRun& run, FirstMatchMap& levels) {
+  FirstMatchMap courseOfGroup(run.doc, itaca::kCourseGroups, "grupo", "curso");
+  DbfTable teachers;
+  const bool haveTeachers = run.tables.Exists(WorkTable::ProfT);
+  if (haveTeachers) teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
+  const std::vector<XmlElement> groups = run.doc.SelectNodes(itaca::kGroups);
+  DbfTable table = run.tables.Open(WorkTable::GruposT, OpenMode::Shared);
+  if (groups.size() < 2) return;
+
+  CodeList given;
+  for (const XmlElement& group : groups) {
+    const std::string key = Attr(group, "codigo");
+    const std::string courseKey = courseOfGroup.Find(key);
+    const std::string tutor = TutorCode(group, haveTeachers ? &teachers : nullptr);
+    const std::string code = UniqueGroupCode(key, given);
+    given.Add(code);
+
+    const std::string teaching = Attr(group, "ensenanza");
+    table.Append();
+    table.SetText("ABREV", code);
+    table.SetText("TURNO", Attr(group, "turno"));
+    table.SetText("NIVEL", levels.Find(teaching));
+    table.SetText("CURSO", LeftChars(key, 1));
+    table.SetText("GRUPO", RightChars(key, 1));
+    table.SetText("CLAVE", key);
+    table.SetText("CLAVECURSO", courseKey);
+    table.SetText("DESCRIP", Attr(group, "nombre"));
+    table.SetText("ENSENANZA", teaching);
+    table.SetText("TUTOR", tutor);
+    table.Post();
+  }
+  table.Close();
+}
+
+}  // namespace
+
+// CURSOST and GRUPOST, with each level taken from the teachings and each
+// group's tutor from this run's teachers.
+void ConvertCoursesAndGroups(ImportRun& run) {
+  run.tables.Create(WorkTable::CursosT);
+  run.tables.Create(WorkTable::GruposT);
+  FirstMatchMap levels(run.doc, itaca::kTeachings, "ensenanza", "abreviatura");
+  WriteCourses(run, levels);
+  WriteGroups(run, levels);
+}
+
+}  // namespace tz

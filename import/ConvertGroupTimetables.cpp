@@ -1,0 +1,139 @@
+// ConvertGroupTimetables: turns the catalogue of classes in ASIGT into the
+// classes of the chosen template. Each session of the template counts one hour
+// for its class; the class takes the teacher and room of its first session,
+// every further teacher gets a row of its own, and classes without a session
+// go. The user may instead keep the catalogue (all templates); the answer is
+// left in run.OnlySelectedTemplate for the later steps.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "data/Itaca.h"
+#include "import/Questions.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+struct Session {
+  std::string group, course, content, teacher, room;  // teacher and room in ZarboWin codes
+};
+
+struct Tables {
+  DbfTable classes, groups, teachers, rooms;
+};
+
+std::string CodeFound(DbfTable& table, const char* keyField, const std::string& key) {
+  return table.Locate(keyField, {key}) ? table.GetText("ABREV") : std::string();
+}
+
+void AddHour(DbfTable& classes, const std::string& room) {
+  classes.Edit();
+  classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);
+  if (AllTrim(classes.GetText("CAULA")).empty()) classes.SetText("CAULA", room);
+  classes.Post();
+}
+
+// The first session of a further teacher of a class: a row of its own, for
+// the class's subject and group. False when the group is not in GRUPOST.
+bool AppendTeacherRow(Tables& t, const Session& s, const std::string& subject,
+                      const std::string& groupCode) {
+  if (!t.groups.Locate("ABREV", {groupCode})) return false;
+  t.classes.Append();
+  t.classes.SetText("CASIG", subject);
+  t.classes.SetText("CPROF", s.teacher);
+  t.classes.SetText("CGRUP", groupCode);
+  t.classes.SetText("CAULA", s.room);
+  for (const char* field : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
+    t.classes.SetText(field, t.groups.GetText(field));
+  t.classes.SetFloat("HORAS", 1);
+  t.classes.SetText("SESIONES", "1111");
+  t.classes.SetText("CLAVE", s.group);
+  t.classes.SetText("CLAVECURSO", s.course);
+  t.classes.SetText("CTAREA", "*479");
+  t.classes.SetText("ASIG_ITACA", s.content);
+  t.classes.Post();
+  return true;
+}
+
+// Counts one session on the matched row (the cursor's). False when it could
+// not be counted anywhere.
+bool CountSession(Tables& t, const Session& s, std::unordered_set<long>& rowsWithSessions) {
+  if (rowsWithSessions.insert(t.classes.RecNo()).second) {  // the class's first session
+    t.classes.Edit();
+    t.classes.SetFloat("HORAS", 1);
+    if (AllTrim(t.classes.GetText("CPROF")).empty()) t.classes.SetText("CPROF", s.teacher);
+    if (AllTrim(t.classes.GetText("CAULA")).empty()) t.classes.SetText("CAULA", s.room);
+    t.classes.Post();
+    return true;
+  }
+  const std::string subject = t.classes.GetText("CASIG");
+  const std::string groupCode = t.classes.GetText("CGRUP");
+  if (t.classes.GetText("CPROF") == s.teacher ||
+      t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA;CPROF",
+                       {s.group, s.course, s.content, s.teacher})) {
+    AddHour(t.classes, s.room);
+    return true;
+  }
+  if (!AppendTeacherRow(t, s, subject, groupCode)) return false;
+  rowsWithSessions.insert(t.classes.RecNo());
+  return true;
+}
+
+void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
+                  std::unordered_set<long>& rowsWithSessions) {
+  if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
+    ++run.counters.groupSessionsOtherTemplate;
+    return;
+  }
+  Session s{Attr(element, "grupo"), Attr(element, "curso"), Attr(element, "contenido"), "", ""};
+  const std::string document = Attr(element, "docente");
+  const std::string roomCode = Attr(element, "aula");
+  if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
+    ++run.counters.groupSessionsNotInCatalogue;
+    return;
+  }
+  s.teacher = CodeFound(t.teachers, "DNI", document);
+  s.room = CodeFound(t.rooms, "ABREV_ITACA", roomCode);
+  if (!CountSession(t, s, rowsWithSessions)) return;
+  ++run.counters.groupSessionsApplied;
+  if (s.teacher.empty()) ++run.counters.groupSessionsUnknownTeacher;
+  if (s.room.empty()) ++run.counters.groupSessionsUnknownRoom;
+}
+
+void DeleteRowsWithoutSessions(DbfTable& classes, const std::unordered_set<long>& rowsWithSessions) {
+  classes.First();
+  while (!classes.Eof()) {
+    if (rowsWithSessions.count(classes.RecNo())) {
+      classes.Next();
+      continue;
+    }
+    const long deleted = classes.RecNo();
+    classes.Delete();
+    if (!classes.Eof() && classes.RecNo() < deleted) classes.Next();  // the last row went
+  }
+}
+
+}  // namespace
+
+void ConvertGroupTimetables(ImportRun& run) {
+  run.OnlySelectedTemplate = false;
+  const std::vector<XmlElement> sessions = run.doc.SelectNodes(itaca::kGroupSessions);
+  if (sessions.empty()) return;
+  if (run.ui.Confirm(kTemplateScopeQuestion)) return;  // "Sí": every template, catalogue kept
+
+  run.OnlySelectedTemplate = true;
+  Tables t{run.tables.Open(WorkTable::AsigT, OpenMode::Exclusive),
+           run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive),
+           run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive),
+           run.tables.Open(WorkTable::AulaT, OpenMode::Exclusive)};
+  std::unordered_set<long> rowsWithSessions;
+  // A single element is not taken as a collection: nothing applies, every class goes.
+  if (sessions.size() >= 2)
+    for (const XmlElement& element : sessions) ApplySession(run, t, element, rowsWithSessions);
+
+  DeleteRowsWithoutSessions(t.classes, rowsWithSessions);
+  (void)t.classes.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+}
+
+}  // namespace tz

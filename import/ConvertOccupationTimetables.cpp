@@ -1,0 +1,88 @@
+// ConvertOccupationTimetables: the teachers' non-teaching occupations as task
+// rows of ASIGT, one per teacher and occupation with one hour per session, and
+// then SESIONES for every row, classes and tasks alike. With no occupation
+// session at all ASIGT is left as it is.
+#include <string>
+#include <vector>
+
+#include "data/Error.h"
+#include "data/Itaca.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+std::string FieldFound(DbfTable& table, const char* keyField, const std::string& key,
+                       const char* field) {
+  return table.Locate(keyField, {key}) ? table.GetText(field) : std::string();
+}
+
+void AppendTask(DbfTable& classes, const std::string& task, const std::string& teacher,
+                const std::string& occupation) {
+  classes.Append();
+  classes.SetText("CASIG", task);
+  classes.SetText("CPROF", teacher);
+  classes.SetFloat("HORAS", 1);
+  classes.SetText("SESIONES", "1");
+  classes.SetText("CTAREA", task);
+  classes.SetText("ASIG_ITACA", occupation);
+  classes.Post();
+}
+
+void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
+                            DbfTable& teachers, const XmlElement& element) {
+  // All three are read before the template is compared: a session of another
+  // template without them is as wrong as one of the chosen template.
+  const std::string occupation = Attr(element, "ocupacion");
+  const std::string document = Attr(element, "docente");
+  const std::string templateCode = Attr(element, "plantilla");
+  if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
+    ++run.counters.occupationSessionsOtherTemplate;
+    return;
+  }
+  const std::string task = FieldFound(tasks, "ABREV_ITACA", occupation, "COD");
+  const std::string teacher = FieldFound(teachers, "DNI", document, "ABREV");
+  if (classes.Locate("CPROF;ASIG_ITACA", {teacher, occupation})) {
+    classes.Edit();
+    classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);
+    classes.Post();
+  } else {
+    AppendTask(classes, task, teacher, occupation);
+  }
+  ++run.counters.occupationSessionsApplied;
+  if (teacher.empty()) ++run.counters.occupationSessionsUnknownTeacher;
+  if (task.empty()) ++run.counters.occupationSessionsUnknownOccupation;
+}
+
+void SplitEveryRow(DbfTable& classes) {
+  for (classes.First(); !classes.Eof(); classes.Next()) {
+    std::string split;
+    try {
+      split = SessionSplit(classes.GetFloat("HORAS"));
+    } catch (const Error& e) {
+      throw Error("Tabla ASIGT, registro " + IntToStr(classes.RecNo()) + " (asignatura '" +
+                  classes.GetText("CASIG") + "', profesor '" + classes.GetText("CPROF") +
+                  "', grupo '" + classes.GetText("CGRUP") + "'): " + e.what());
+    }
+    classes.Edit();
+    classes.SetText("SESIONES", split);
+    classes.Post();
+  }
+}
+
+}  // namespace
+
+void ConvertOccupationTimetables(ImportRun& run) {
+  const std::vector<XmlElement> sessions = run.doc.SelectNodes(itaca::kOccupationSessions);
+  if (sessions.empty()) return;
+
+  DbfTable tasks = run.tables.Open(WorkTable::AsigNomT, OpenMode::Exclusive);
+  DbfTable classes = run.tables.Open(WorkTable::AsigT, OpenMode::Exclusive);
+  DbfTable teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
+  // Every element counts, also a single one.
+  for (const XmlElement& element : sessions)
+    CountOccupationSession(run, classes, tasks, teachers, element);
+  SplitEveryRow(classes);
+}
+
+}  // namespace tz

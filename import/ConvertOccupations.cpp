@@ -1,0 +1,57 @@
+#include "data/Error.h"
+#include "data/Itaca.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+// "*" and the last three characters of the ITACA code; a taken one keeps its
+// first three characters and takes the letters A, B, C... and the characters
+// after Z in turn.
+std::string UniqueTaskCode(const std::string& itacaCode, const NameList& used) {
+  const std::string code = "*" + RightChars(itacaCode, 3);
+  if (!used.count(code)) return code;
+  const std::string base = LeftChars(code, 3);
+  for (int c = 'A'; c <= 0xFF; ++c) {
+    const std::string candidate = base + static_cast<char>(c);
+    if (!used.count(candidate)) return candidate;
+  }
+  throw Error("No queda código de tarea libre que empiece por '" + base +
+              "' para la ocupación '" + itacaCode + "' de " + itaca::kOccupations + ".");
+}
+
+}  // namespace
+
+// Task rows in ASIGNOMT, one per occupation whose name no subject or earlier
+// occupation has. The last user of the two name lists, so it empties them.
+void ConvertOccupations(ImportRun& run) {
+  DbfTable table = run.tables.Open(WorkTable::AsigNomT, OpenMode::Shared);
+  const std::vector<XmlElement> occupations = run.doc.SelectNodes(itaca::kOccupations);
+
+  NameList& used = run.state.UsedSubjectCodes;
+  NameList& seen = run.state.SeenSubjectNames;
+  const char* nameAttribute = NameAttribute(run.state.TextLanguage);
+  if (occupations.size() >= 2) {
+    for (const XmlElement& occupation : occupations) {
+      const std::string itacaCode = Attr(occupation, "codigo");
+      const std::string name = Attr(occupation, nameAttribute);
+      if (!seen.insert(name).second) continue;
+      const std::string taskCode = UniqueTaskCode(itacaCode, used);
+      used.insert(taskCode);
+
+      table.Append();
+      table.SetText("COD", taskCode);
+      table.SetText("CODLARGO", LongCode(name));
+      table.SetText("NOMBRE", name);
+      table.SetText("CODTAREA", itacaCode);
+      table.SetBool("ESTAREA", true);
+      table.SetText("ABREV_ITACA", itacaCode);
+      table.Post();
+    }
+  }
+  table.Close();
+  used.clear();
+  seen.clear();
+}
+
+}  // namespace tz

@@ -1,0 +1,110 @@
+#include <map>
+#include <utility>
+
+#include "data/Itaca.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+constexpr int kCodeWidth = 10;  // ASIGNOMT.COD
+
+std::string CutToWidth(const std::string& code) {
+  if (code.size() <= kCodeWidth) return code;
+  return LeftChars(code, 8) + RightChars(code, 2);
+}
+
+// A code of its own for a subject whose code an earlier subject of another
+// name holds: the code numbered 1, 2, 3... and cut to the field, checked in
+// the form it is stored. Where the cut forms run out (past 99), the base gives
+// up characters to the number.
+std::string FreshCode(const std::string& code, const NameList& used) {
+  const std::string base = code.size() >= kCodeWidth ? LeftChars(code, 9) : code;
+  for (long long n = 1;; ++n) {
+    const std::string number = IntToStr(n);
+    const std::string cut = CutToWidth(base + number);
+    if (!used.count(cut)) return cut;
+    const std::string fitting = LeftChars(base, kCodeWidth - static_cast<int>(number.size())) + number;
+    if (!used.count(fitting)) return fitting;
+  }
+}
+
+struct Subject {
+  std::string code;
+  std::string name;
+  std::string level;     // CURSOST.NIVEL of its course
+  std::string courseNo;  // CURSOST.CURSO of its course
+};
+
+void AppendSubject(DbfTable& table, const Subject& s, const std::string& itacaCode) {
+  table.Append();
+  table.SetText("COD", s.code);
+  table.SetText("CODLARGO", LongCode(s.name));
+  table.SetText("NOMBRE", s.name);
+  table.SetBool("ESTAREA", false);
+  table.SetText("DENIVEL", s.level);
+  table.SetText("DECURSO", s.courseNo);
+  table.SetText("ABREV_ITACA", itacaCode);
+  table.Post();
+}
+
+// The same subject in another course: keeps only the level and course all its courses share.
+void MergeSubject(DbfTable& table, const Subject& s) {
+  if (!table.Locate("COD", {s.code})) return;
+  table.Edit();
+  if (table.GetText("DENIVEL") != s.level) table.SetText("DENIVEL", "");
+  if (table.GetText("DECURSO") != s.courseNo) table.SetText("DECURSO", "");
+  table.Post();
+}
+
+}  // namespace
+
+// ASIGNOMT: contents sharing a code and a name become one subject.
+void ConvertSubjects(ImportRun& run) {
+  run.tables.Create(WorkTable::AsigNomT);
+  const std::vector<XmlElement> contents = run.doc.SelectNodes(itaca::kContents);
+  DbfTable table = run.tables.Open(WorkTable::AsigNomT, OpenMode::Shared);
+  DbfTable courses = run.tables.Open(WorkTable::CursosT, OpenMode::Exclusive);
+  if (contents.size() < 2) return;
+
+  NameList& used = run.state.UsedSubjectCodes;
+  NameList& seen = run.state.SeenSubjectNames;
+  const char* nameAttribute = NameAttribute(run.state.TextLanguage);
+  // The row each ITACA code and name went to: a content met again merges into
+  // its own subject even when that subject's code is not the ITACA code.
+  std::map<std::pair<std::string, std::string>, std::string> codeOf;
+  for (const XmlElement& content : contents) {
+    const std::string itacaCode = Attr(content, "codigo");
+    Subject s{itacaCode, {}, {}, {}};
+    if (courses.Locate("CLAVE", {Attr(content, "curso")})) {
+      s.level = courses.GetText("NIVEL");
+      s.courseNo = courses.GetText("CURSO");
+    }
+    s.name = Attr(content, nameAttribute);
+
+    const auto earlier = codeOf.find({itacaCode, s.name});
+    if (earlier != codeOf.end()) {
+      s.code = earlier->second;
+      MergeSubject(table, s);
+      continue;
+    }
+    const bool taken = used.count(s.code) > 0;
+    const bool nameIsNew = seen.insert(s.name).second;
+    if (nameIsNew && !taken) s.code = CutToWidth(s.code);
+
+    if (nameIsNew) {
+      // A new name never merges: a taken code belongs to a subject of another name.
+      if (used.count(s.code)) s.code = FreshCode(s.code, used);
+    } else if (taken) {
+      MergeSubject(table, s);
+      continue;
+    }
+    used.insert(s.code);
+    codeOf.emplace(std::make_pair(itacaCode, s.name), s.code);
+    AppendSubject(table, s, itacaCode);
+  }
+  table.Close();
+  courses.Close();
+}
+
+}  // namespace tz

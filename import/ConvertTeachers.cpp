@@ -1,0 +1,36 @@
+#include "data/Itaca.h"
+#include "import/CodeList.h"
+#include "import/Steps.h"
+
+namespace tz {
+
+// PROFT: one row per teacher, coded by initials numbered apart when taken.
+void ConvertTeachers(ImportRun& run) {
+  run.tables.Create(WorkTable::ProfT);
+  const std::vector<XmlElement> teachers = run.doc.SelectNodes(itaca::kTeachers);
+  DbfTable table = run.tables.Open(WorkTable::ProfT, OpenMode::Shared);
+  if (teachers.size() < 2) return;
+
+  CodeList given;
+  for (const XmlElement& teacher : teachers) {
+    const std::string surname1 = Attr(teacher, "apellido1");
+    const std::string surname2 = Attr(teacher, "apellido2");
+    const std::string name = Attr(teacher, "nombre");
+
+    std::string code = LeftChars(surname1, 1) + LeftChars(surname2, 1) + LeftChars(name, 1);
+    if (given.Contains(code)) code = given.FirstFreeNumbered(code);
+    given.Add(code);
+
+    table.Append();
+    table.SetText("ABREV", code);
+    // Both separators stay even when a part is empty: ZarboWin shows the name as is.
+    table.SetText("NOMBRE", surname1 + " " + surname2 + ", " + name);
+    table.SetText("DNI", Attr(teacher, "documento"));
+    table.SetText("F_TOMAPOS", Attr(teacher, "fecha_ingreso"));
+    table.SetText("ENSENANZA", Attr(teacher, "ensenanza"));
+    table.Post();
+  }
+  table.Close();
+}
+
+}  // namespace tz

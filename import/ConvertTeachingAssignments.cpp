@@ -1,0 +1,85 @@
+// ConvertTeachingAssignments: ASIGT anew, the catalogue of classes the school
+// could teach: one row per contenido and group of its course, with four
+// provisional one-hour sessions and neither teacher nor room. The group
+// timetable step turns it into the classes of the chosen template.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/Itaca.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+struct Group {
+  std::string abrev, turno, nivel, curso, grupo, clave;
+};
+
+// GRUPOST read once, the groups of each course in record order.
+std::unordered_map<std::string, std::vector<Group>> GroupsByCourse(DbfTable& groups) {
+  std::unordered_map<std::string, std::vector<Group>> byCourse;
+  for (groups.First(); !groups.Eof(); groups.Next())
+    byCourse[groups.GetText("CLAVECURSO")].push_back(
+        {groups.GetText("ABREV"), groups.GetText("TURNO"), groups.GetText("NIVEL"),
+         groups.GetText("CURSO"), groups.GetText("GRUPO"), groups.GetText("CLAVE")});
+  return byCourse;
+}
+
+// COD of the subject with the content's ITACA code; failing that, of the
+// subject with its name in the chosen language (contents that share a name
+// share one subject row). Empty when neither is found.
+std::string SubjectCode(DbfTable& subjects, const XmlElement& content, const std::string& code,
+                        const std::string& language) {
+  if (subjects.Locate("ABREV_ITACA", {code})) return subjects.GetText("COD");
+  const char* nameAttribute = language == kCastilian  ? "nombre_cas"
+                              : language == kValencian ? "nombre_val"
+                                                       : nullptr;
+  if (nameAttribute && subjects.Locate("NOMBRE", {Attr(content, nameAttribute)}))
+    return subjects.GetText("COD");
+  return "";
+}
+
+void AppendClass(DbfTable& classes, const std::string& subject, const std::string& course,
+                 const std::string& content, const Group& group) {
+  classes.Append();
+  classes.SetText("CASIG", subject);
+  classes.SetText("CGRUP", group.abrev);
+  classes.SetText("TURNO", group.turno);
+  classes.SetText("NIVEL", group.nivel);
+  classes.SetText("CURSO", group.curso);
+  classes.SetText("GRUPO", group.grupo);
+  classes.SetFloat("HORAS", 4);
+  classes.SetText("SESIONES", "1111");
+  classes.SetText("CLAVE", group.clave);
+  classes.SetText("CLAVECURSO", course);
+  classes.SetText("CTAREA", "*479");
+  classes.SetText("ASIG_ITACA", content);
+  classes.Post();
+}
+
+}  // namespace
+
+void ConvertTeachingAssignments(ImportRun& run) {
+  run.tables.Create(WorkTable::AsigT);
+  DbfTable classes = run.tables.Open(WorkTable::AsigT, OpenMode::Shared);
+  DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
+  DbfTable subjects = run.tables.Open(WorkTable::AsigNomT, OpenMode::Exclusive);
+
+  const std::vector<XmlElement> contents = run.doc.SelectNodes(itaca::kContents);
+  if (contents.size() < 2) return;  // a single element is not taken as a collection
+
+  const auto groupsByCourse = GroupsByCourse(groups);
+  for (const XmlElement& content : contents) {
+    const std::string course = Attr(content, "curso");
+    const std::string code = Attr(content, "codigo");
+    const std::string subject = SubjectCode(subjects, content, code, run.state.TextLanguage);
+    if (subject.empty()) continue;
+    const auto courseGroups = groupsByCourse.find(course);
+    if (courseGroups == groupsByCourse.end()) continue;
+    for (const Group& group : courseGroups->second)
+      AppendClass(classes, subject, course, code, group);
+  }
+}
+
+}  // namespace tz

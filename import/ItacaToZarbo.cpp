@@ -1,0 +1,120 @@
+#include "import/ItacaToZarbo.h"
+
+#include <exception>
+#include <system_error>
+
+#include "data/CodePage.h"
+#include "data/Error.h"
+#include "data/Itaca.h"
+#include "data/WorkTables.h"
+#include "import/Steps.h"
+
+namespace fs = std::filesystem;
+
+namespace tz {
+namespace {
+
+bool FileExists(const fs::path& file) {
+  std::error_code ec;
+  return !file.empty() && fs::is_regular_file(file, ec);
+}
+
+// A document that does not parse, or is not an ITACA document, would rebuild
+// every table without rows; it is refused before anything is touched.
+void CheckItacaDocument(const XmlDocument& doc, bool loaded, const fs::path& file) {
+  if (!loaded)
+    throw Error("El archivo " + PathText(file) + " no se puede leer como documento XML: " +
+                doc.LoadError());
+  const XmlElement root = doc.DocumentElement();
+  if (root.IsNull() || root.Name() != "centro")
+    throw Error("El archivo " + PathText(file) +
+                " no es un documento de ITACA: su elemento raíz es '" +
+                (root.IsNull() ? std::string() : root.Name()) + "' y debe ser 'centro'.");
+}
+
+void TakeTemplateChoice(MainState& state, UserInterface& ui) {
+  state.SelectedTemplate.clear();
+  TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ItacaToZarbo, state);
+  state.SelectedTemplate = choice.TemplateCode;
+  state.TextLanguage = choice.Language;
+  state.SelectedShift = choice.TemplateShift;
+  state.ListBoxPlanti = std::move(choice.SessionLines);
+}
+
+// Teachers come first so that the groups' tutors are this run's teachers and a
+// first run on an empty work directory finds a PROFT to read.
+void RunSteps(ImportRun& run) {
+  ConvertTeachers(run);
+  ConvertCoursesAndGroups(run);
+  ConvertSubjects(run);
+  ConvertOccupations(run);
+  ConvertRooms(run);
+  ConvertTeachingAssignments(run);
+  ConvertGroupTimetables(run);
+  ConvertOccupationTimetables(run);
+  RemoveIdleGroupsAndTeachers(run);
+  BuildTimeSlots(run.state, run.tables);
+}
+
+std::map<std::string, long> CountRows(const TableStore& tables) {
+  std::map<std::string, long> rows;
+  for (WorkTable table : RebuiltTables()) {
+    DbfTable opened = tables.Open(table, OpenMode::Shared);
+    rows[TableName(table)] = opened.RowCount();
+  }
+  return rows;
+}
+
+}  // namespace
+
+ImportResult BExportarClick(MainState& state, UserInterface& ui) {
+  ImportResult result;
+
+  if (std::optional<fs::path> chosen = ui.ChooseXmlFile()) state.XmlFileName = *chosen;
+  if (!FileExists(state.XmlFileName)) {
+    ui.ShowMessage("No existe archivo");
+    if (state.HostMode) state.RunStatus = -1;
+    result.outcome = JobOutcome::NoFile;
+    return result;
+  }
+
+  bool waiting = false;
+  try {
+    XmlDocument doc;
+    const bool loaded = doc.Load(state.XmlFileName);
+    CheckItacaDocument(doc, loaded, state.XmlFileName);
+
+    if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui);
+
+    ui.SetWaitCursor(true);
+    waiting = true;
+    state.UsedSubjectCodes.clear();
+    state.SeenSubjectNames.clear();
+
+    // All or nothing: the steps write in staging, and only a run in which every
+    // step succeeded replaces the work directory's tables.
+    TableStore tables(state.WorkDir);
+    tables.CheckNotHeld(RebuiltTables());
+    ImportRun run{doc, state, tables, ui, false, {}};
+    RunSteps(run);
+    std::map<std::string, long> rows = CountRows(tables);
+    tables.Commit();
+
+    result.counters = run.counters;
+    result.rowsPerTable = std::move(rows);
+  } catch (const std::exception& e) {
+    if (waiting) ui.SetWaitCursor(false);
+    ui.ShowError(e.what());
+    result.outcome = JobOutcome::Failed;
+    return result;
+  }
+
+  ui.SetWaitCursor(false);
+  state.RunStatus = 1;
+  ui.ShowMessage("Proceso finalizado");
+  state.JobButtonsEnabled = false;
+  result.outcome = JobOutcome::Finished;
+  return result;
+}
+
+}  // namespace tz

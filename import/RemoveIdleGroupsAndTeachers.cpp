@@ -1,0 +1,52 @@
+// RemoveIdleGroupsAndTeachers: when only the chosen template's data were taken,
+// the groups and teachers without any row in ASIGT (class or task) are taken
+// out of GRUPOST and PROFT. The user is asked first when a group is idle; the
+// answer "No" keeps everything. Idle teachers alone go without asking.
+#include <string>
+
+#include "import/Questions.h"
+#include "import/Steps.h"
+
+namespace tz {
+namespace {
+
+bool HasClasses(DbfTable& classes, const char* classField, const std::string& code) {
+  return classes.Locate(classField, {code});
+}
+
+bool AnyIdle(DbfTable& table, DbfTable& classes, const char* classField) {
+  for (table.First(); !table.Eof(); table.Next())
+    if (!HasClasses(classes, classField, table.GetText("ABREV"))) return true;
+  return false;
+}
+
+// Deletes the rows whose ABREV is in no row of ASIGT as classField, then packs.
+void RemoveIdle(DbfTable& table, DbfTable& classes, const char* classField) {
+  table.First();
+  while (!table.Eof()) {
+    if (HasClasses(classes, classField, table.GetText("ABREV"))) {
+      table.Next();
+      continue;
+    }
+    const long deleted = table.RecNo();
+    table.Delete();
+    if (!table.Eof() && table.RecNo() < deleted) table.Next();  // the last row went
+  }
+  (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+  table.Close();
+}
+
+}  // namespace
+
+void RemoveIdleGroupsAndTeachers(ImportRun& run) {
+  if (!run.OnlySelectedTemplate) return;
+  DbfTable classes = run.tables.Open(WorkTable::AsigT, OpenMode::Exclusive);
+  DbfTable teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
+  DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
+
+  if (AnyIdle(groups, classes, "CGRUP") && !run.ui.Confirm(kIdleRemovalQuestion)) return;
+  RemoveIdle(groups, classes, "CGRUP");
+  RemoveIdle(teachers, classes, "CPROF");
+}
+
+}  // namespace tz

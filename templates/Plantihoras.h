@@ -1,0 +1,85 @@
+// TemplateModel: the template dialog ("Plantillas Horarias") without widgets.
+//
+// The desktop dialog displays this model and forwards its events; the batch
+// tool and the tests drive it directly. Text is Windows-1252; trimming here
+// removes every character of code 0 to 32 at both ends.
+//
+// Event methods may throw tz::Error (a document attribute missing, DIASHORAST
+// missing or held in mode 2). The caller shows the message; the model keeps
+// what it already holds and Close() still yields a choice.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/DbfTable.h"
+#include "data/MainState.h"
+#include "data/UserInterface.h"
+#include "data/XmlDocument.h"
+
+namespace tz {
+
+class TemplateModel {
+ public:
+  TemplateModel(TemplateDialogMode mode, const MainState& mainState);
+  ~TemplateModel();
+
+  // Activation: in mode 2 reads PLANTILLA of DIASHORAST's first row (the table
+  // stays open until Continue or destruction), takes the main window's
+  // language, loads the document from XmlFileName, lists the template codes,
+  // selects the first (mode 0) or the recorded one (mode 2), and updates.
+  void Activate();
+
+  // A change of either combo box's text, typing included; runs the update.
+  void SetTemplateText(const std::string& text);
+  void SetLanguageText(const std::string& text);
+
+  // "Continuar" (closes DIASHORAST in mode 2) and the close box: both take the selection.
+  TemplateChoice Continue();
+  TemplateChoice Close() const;
+
+  TemplateDialogMode Mode() const { return mode_; }
+  const std::vector<std::string>& TemplateCodes() const { return codes_; }
+  const std::string& TemplateText() const { return templateText_; }
+  const std::string& LanguageText() const { return languageText_; }
+  const std::string& LabelNombre() const { return labelNombre_; }
+  const std::string& LabelTurno() const { return labelTurno_; }
+  const std::vector<std::string>& SessionLines() const { return sessionLines_; }  // ListBox1, sorted
+  const std::string& TemplateCode() const { return templateCode_; }
+
+  // Captions that depend on the mode.
+  std::string Label9Caption() const;           // "Recoger Textos en: -------------->" / "EXPORTACIÓN A ITACA"
+  std::string LabelPlantillasCaption() const;
+  bool LanguageBoxVisible() const { return mode_ != TemplateDialogMode::ZarboToItaca; }
+
+ private:
+  void UpdateSelection();
+
+  TemplateDialogMode mode_;
+  const MainState& mainState_;
+  std::unique_ptr<XmlDocument> doc_;
+  std::optional<DbfTable> diasHoras_;
+  std::vector<std::string> codes_;
+  std::string templateText_;
+  std::string languageText_;
+  std::string labelNombre_ = "-";
+  std::string labelTurno_ = "-";
+  std::vector<std::string> sessionLines_;
+  std::string templateCode_;
+};
+
+// The session line of one template session: order right-aligned in two
+// characters (cut to three), " de ", start, " a ", end.
+std::string SessionLine(const std::string& order, const std::string& start, const std::string& end);
+
+// The dialog run without a person: activation, then optionally a typed template
+// code and language, then the close. Engine errors go to ui.ShowError, as the
+// dialog shows them, and the dialog's state at that moment is taken.
+TemplateChoice RunTemplateDialogUnattended(TemplateDialogMode mode, const MainState& state,
+                                           UserInterface& ui,
+                                           const std::optional<std::string>& typedTemplate,
+                                           const std::optional<std::string>& typedLanguage);
+
+}  // namespace tz

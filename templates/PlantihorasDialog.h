@@ -1,0 +1,67 @@
+// TPlantillas: the "Plantillas Horarias" dialog over a TemplateModel.
+//
+// Shown modally by the jobs. The first showing activates the model; every
+// change of either combo box's text, typing included, runs its update. An
+// engine error is shown in a message box and the dialog stays open with what it
+// holds. "Continuar" (the default button) and the close box both hand back the
+// selection: the dialog has no cancel.
+#pragma once
+
+#include <QDialog>
+
+#include "data/MainState.h"
+#include "data/UserInterface.h"
+#include "templates/Plantihoras.h"
+
+class GradientPanel;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class TPlantillas : public QDialog {
+  Q_OBJECT
+
+ public:
+  TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
+              QWidget* owner = nullptr);
+  ~TPlantillas() override;
+
+  // The selection handed back when the dialog closed (however it was closed).
+  const tz::TemplateChoice& Choice() const { return choice_; }
+  bool Activated() const { return activated_; }
+  const tz::TemplateModel& Model() const { return model_; }
+
+ signals:
+  void activationDone();
+
+ public slots:
+  void Continuar();
+  void reject() override;  // the close box and Escape
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void Activate();
+  // Runs one event on the model, showing its error, then shows the model.
+  template <typename Action>
+  void RunEvent(Action action);
+  void ShowModel();
+
+  tz::TemplateModel model_;
+  tz::TemplateChoice choice_;
+  bool activationQueued_ = false;
+  bool activated_ = false;
+
+  GradientPanel* draw3D4_ = nullptr;
+  QLabel* label9_ = nullptr;
+  QComboBox* comboBoxValCast_ = nullptr;
+  QLabel* labelPlantillas_ = nullptr;
+  QComboBox* comboBoxPlantilla_ = nullptr;
+  QLabel* labelNombre_ = nullptr;
+  QLabel* labelTurno_ = nullptr;
+  QListWidget* listBox1_ = nullptr;
+  QPushButton* bitBtnContinuar_ = nullptr;
+};

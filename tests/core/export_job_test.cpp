@@ -1,0 +1,649 @@
+// The ZarboWin to ITACA job end to end: SOLUC written by an independent dBase
+// writer (python3-dbf), the other work tables by our engine, the written
+// document read back with pugixml and checked with xmllint.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/CodePage.h"
+#include "data/DbfTable.h"
+#include "data/WorkTables.h"
+#include "export/ExportDate.h"
+#include "export/ZarboToItaca.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace tz {
+namespace {
+
+using test::ReadFile;
+using test::ReadRows;
+using test::Snapshot;
+using test::TempDir;
+using test::Utf8;
+using test::WriteFile;
+
+constexpr std::time_t kMoment = 1709622489;  // 2024-03-05 07:08:09 UTC
+const char* const kNotice =
+    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
+
+// One SOLUC row: ASIG, TAREA, DIA, HORA, CODGRUPO, PROF, AULA.
+struct Sol {
+  std::string asig, tarea;
+  int dia = 0, hora = 0;
+  std::string grupo, prof, aula;
+};
+
+std::string JsonText(const std::string& cp1252) {
+  std::string out = "\"";
+  for (unsigned char c : cp1252) {
+    char buffer[8];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(Cp1252ToUnicode(c)));
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Json(const std::vector<Sol>& rows) {
+  std::string out = "[";
+  for (const Sol& r : rows) {
+    if (out.size() > 1) out += ",";
+    out += "[" + JsonText(r.asig) + "," + JsonText(r.tarea) + "," + std::to_string(r.dia) + "," +
+           std::to_string(r.hora) + "," + JsonText(r.grupo) + "," + JsonText(r.prof) + "," +
+           JsonText(r.aula) + "]";
+  }
+  return out + "]";
+}
+
+int Shell(const std::string& command, std::string* out = nullptr) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer{};
+  std::string text;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string XPath(const fs::path& file, const std::string& expression) {
+  std::string out;
+  Shell("xmllint --xpath '" + expression + "' '" + file.string() + "'", &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+void AddRows(const fs::path& dir, WorkTable which, const std::vector<Fields>& rows) {
+  const fs::path file = dir / (TableName(which) + ".DBF");
+  DbfTable::Create(file, LayoutOf(which).fields);
+  DbfTable table;
+  table.Open(file, OpenMode::Shared);
+  for (const Fields& row : rows) {
+    table.Append();
+    for (const auto& [field, value] : row) table.SetText(field, value);
+    table.Post();
+  }
+  table.Close();
+}
+
+const char* const kDocumentUtf8 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<centro codigo=\"46000001\" denominacion=\"IES\" curso=\"2024\" version=\"1.0\">"
+    "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas></centro>\n";
+
+// The ITACA codes come back from these rows; the letters say which table gave what.
+class ExportJobTest : public ::testing::Test {
+ public:
+  TempDir work;
+  TempDir docs;
+  MainState state;
+  test::ScriptedUi ui;
+  std::vector<std::string> sessionLines = {" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50",
+                                           " 5 de 11:05 a 12:00"};
+
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    state.WorkDir = work.path();
+    AddRows(work.path(), WorkTable::GruposT,
+            {{{"ABREV", "1A"}, {"CLAVE", "G1A"}, {"CLAVECURSO", "C1"}, {"ENSENANZA", "ESO"}},
+             {{"ABREV", "2B"}, {"CLAVE", "G2B"}, {"CLAVECURSO", "C2"}, {"ENSENANZA", "BAT"}}});
+    AddRows(work.path(), WorkTable::CursosT, {{{"ABREV", "1"}, {"CLAVE", "C1"}}});
+    AddRows(work.path(), WorkTable::ProfT,
+            {{{"ABREV", "PR1"}, {"DNI", "111A"}, {"ENSENANZA", "E1"}},
+             {{"ABREV", "PR2"}, {"DNI", "222B"}, {"ENSENANZA", "E2"}}});
+    AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AU1"}, {"ABREV_ITACA", "A101"}}});
+    AddRows(work.path(), WorkTable::AsigNomT,
+            {{{"COD", "MAT"}, {"ABREV_ITACA", "CMAT"}},
+             {{"COD", "HIS"}, {"ABREV_ITACA", "CHIS"}},
+             {{"COD", "*GUA"}, {"ABREV_ITACA", "OGUA"}, {"CODTAREA", "OGUA"}}});
+    AddRows(work.path(), WorkTable::AsigT, {{{"CASIG", "MAT"}, {"CGRUP", "1A"}}});
+    AddRows(work.path(), WorkTable::DiasHorasT, {{{"HORA", "1"}, {"PLANTILLA", "ANTIGUA"}}});
+    ui.templateDialog = [this](TemplateDialogMode, const MainState&) {
+      TemplateChoice choice;
+      choice.TemplateCode = "PL1";
+      choice.TemplateShift = "M";
+      choice.Language = "VALENCIÁ";
+      choice.SessionLines = sessionLines;
+      return choice;
+    };
+  }
+
+  void WriteSoluc(const std::vector<Sol>& rows, const std::string& kind = "db3",
+                  const std::string& name = "SOLUC.DBF") {
+    std::string out;
+    const int rc = test::RunPython(
+        {(test::SourceDir() / "tests/python/make_soluc.py").string(), (work / name).string(), kind,
+         Json(rows)},
+        &out);
+    ASSERT_EQ(rc, 0) << out;
+  }
+
+  fs::path WriteDocument(const std::string& bytes, const std::string& name = "centro.xml") {
+    WriteFile(docs / name, bytes);
+    return docs / name;
+  }
+
+  ExportResult Run(const fs::path& document) {
+    ui.files.push_back(document);
+    return BImportarClick(state, ui, [] { return kMoment; });
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Records: a table of SOLUC contents and what each kind of record gets.
+
+// Values of a record, attribute by attribute, joined by '|'.
+std::vector<std::string> Records(const pugi::xml_document& doc, const char* path) {
+  std::vector<std::string> records;
+  for (const pugi::xpath_node& node : doc.select_nodes(path)) {
+    std::string line;
+    for (const pugi::xml_attribute& a : node.node().attributes()) {
+      if (a != node.node().first_attribute()) line += "|";
+      line += a.value();
+    }
+    records.push_back(line);
+  }
+  return records;
+}
+
+std::string CounterText(const ExportCounters& c) {
+  std::ostringstream s;
+  s << "class=" << c.classRecords << " occupation=" << c.occupationRecords
+    << " notPlaced=" << c.notPlaced << " unknownGroup=" << c.unknownGroup
+    << " unknownSubject=" << c.unknownSubject << " unknownOccupation=" << c.unknownOccupation
+    << " unknownSlot=" << c.unknownSlot << " occupationUnknownTeacher=" << c.occupationUnknownTeacher;
+  return s.str();
+}
+
+struct RecordCase {
+  const char* name;
+  std::vector<Sol> soluc;
+  std::vector<std::string> classes;      // horario_grupo values
+  std::vector<std::string> occupations;  // horario_ocupacion values
+  const char* counters;
+};
+
+const std::vector<RecordCase>& RecordCases() {
+  static const std::vector<RecordCase> cases = {
+      {"a placed class",
+       {{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}},
+       {"PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT|111A|A101|"},
+       {},
+       "class=1 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"rows not placed",
+       {{"MAT", "X", 0, 1, "1A", "PR1", "AU1"},
+        {"MAT", "X", 1, 0, "1A", "PR1", "AU1"},
+        {"*GUA", "*GUA", 0, 2, "", "PR2", ""},
+        {"*GUA", "*GUA", 2, 0, "", "PR2", ""}},
+       {},
+       {},
+       "class=0 occupation=0 notPlaced=4 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"unknown group, subject or slot, letter case significant",
+       {{"MAT", "X", 1, 1, "9Z", "PR1", "AU1"},
+        {"MAT", "X", 1, 1, "1a", "PR1", "AU1"},
+        {"ZZZ", "X", 1, 1, "1A", "PR1", "AU1"},
+        {"mat", "X", 1, 1, "1A", "PR1", "AU1"},
+        {"MAT", "X", 1, 4, "1A", "PR1", "AU1"}},
+       {},
+       {},
+       "class=0 occupation=0 notPlaced=0 unknownGroup=2 unknownSubject=2 unknownOccupation=0 "
+       "unknownSlot=1 occupationUnknownTeacher=0"},
+      {"unknown teacher and room leave them empty, and no value of the row before reaches it",
+       {{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}, {"HIS", "Y", 2, 2, "2B", "PRX", "AUX"}},
+       {"PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT|111A|A101|",
+        "PL1|M|2|08:55|09:50|G2B|BAT|C2|CHIS|||"},
+       {},
+       "class=2 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"a day number beyond seven goes out without its letter",
+       {{"MAT", "X", 8, 1, "1A", "PR1", "AU1"}, {"*GUA", "*GUA", 9, 1, "", "PR1", ""}},
+       {"PL1||1|08:00|08:55|G1A|ESO|C1|CMAT|111A|A101|"},
+       {"PL1||1|08:00|08:55|111A|E1|OGUA"},
+       "class=1 occupation=1 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"one slot on Monday and Friday: the slot's order and times, not its number",
+       {{"MAT", "X", 1, 3, "1A", "PR1", "AU1"}, {"MAT", "X", 5, 3, "1A", "PR1", "AU1"}},
+       {"PL1|L|5|11:05|12:00|G1A|ESO|C1|CMAT|111A|A101|",
+        "PL1|V|5|11:05|12:00|G1A|ESO|C1|CMAT|111A|A101|"},
+       {},
+       "class=2 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"occupations take the teaching of their teacher",
+       {{"*GUA", "*GUA", 3, 2, "", "PR2", ""}, {"*GUA", "*GUA", 7, 1, "1A", "PR1", "AU1"}},
+       {},
+       {"PL1|X|2|08:55|09:50|222B|E2|OGUA", "PL1|D|1|08:00|08:55|111A|E1|OGUA"},
+       "class=0 occupation=2 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"unknown teacher: the class goes out, the occupation does not",
+       {{"MAT", "X", 1, 1, "1A", "PRX", "AU1"}, {"*GUA", "*GUA", 1, 1, "", "PRX", ""}},
+       {"PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT||A101|"},
+       {},
+       "class=1 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=1"},
+      {"unknown occupation or slot of an occupation",
+       {{"*XXX", "*XXX", 1, 1, "", "PR1", ""}, {"*GUA", "*GUA", 1, 9, "", "PR1", ""}},
+       {},
+       {},
+       "class=0 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=1 "
+       "unknownSlot=1 occupationUnknownTeacher=0"},
+      {"empty ASIG and TAREA is an occupation with an empty code",
+       {{"", "", 1, 1, "1A", "PR1", "AU1"}},
+       {},
+       {},
+       "class=0 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=1 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+      {"classes and occupations keep SOLUC's order each in its own container",
+       {{"*GUA", "*GUA", 2, 2, "", "PR2", ""},
+        {"HIS", "Y", 3, 2, "2B", "PR2", "AU1"},
+        {"*GUA", "*GUA", 4, 1, "", "PR1", ""},
+        {"MAT", "X", 1, 1, "1A", "PR1", ""}},
+       {"PL1|X|2|08:55|09:50|G2B|BAT|C2|CHIS|222B|A101|",
+        "PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT|111A||"},
+       {"PL1|M|2|08:55|09:50|222B|E2|OGUA", "PL1|J|1|08:00|08:55|111A|E1|OGUA"},
+       "class=2 occupation=2 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
+       "unknownSlot=0 occupationUnknownTeacher=0"},
+  };
+  return cases;
+}
+
+// dBase III (N fields) and Visual FoxPro (I fields), as ZarboWin versions write them.
+class RecordCasesTest : public ExportJobTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordCasesTest, EachCaseWritesExactlyItsRecords) {
+  const fs::path document = WriteDocument(kDocumentUtf8);
+  for (const RecordCase& c : RecordCases()) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work / "SOLUC.DBF");
+    WriteSoluc(c.soluc, GetParam());
+    const ExportResult result = Run(document);
+    ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
+
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file(result.outputFile.c_str()));
+    EXPECT_EQ(Records(written, "/centro/horarios_grupo/horario_grupo"), c.classes);
+    EXPECT_EQ(Records(written, "/centro/horarios_ocupaciones/horario_ocupacion"), c.occupations);
+    EXPECT_EQ(CounterText(result.counters), c.counters);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SolucKinds, RecordCasesTest, ::testing::Values("db3", "vfp"));
+
+TEST_F(ExportJobTest, AnOccupationWithAnEmptyCodeGoesOutWhenASubjectRowHasAnEmptyCode) {
+  DbfTable table;
+  table.Open(work / "ASIGNOMT.DBF", OpenMode::Exclusive);
+  table.Append();
+  table.SetText("ABREV_ITACA", "OVACIA");
+  table.Post();
+  table.Close();
+  WriteSoluc({{"", "", 1, 1, "", "PR1", ""}});
+
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished);
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_file(result.outputFile.c_str()));
+  EXPECT_EQ(Records(written, "/centro/horarios_ocupaciones/horario_ocupacion"),
+            std::vector<std::string>{"PL1|L|1|08:00|08:55|111A|E1|OVACIA"});
+}
+
+TEST_F(ExportJobTest, EveryRecordCarriesEveryAttributeInOrder) {
+  WriteSoluc({{"MAT", "X", 1, 1, "9Z", "", ""},  // passed over
+              {"HIS", "Y", 2, 2, "2B", "PRX", "AUX"},
+              {"*GUA", "*GUA", 1, 1, "", "PR1", ""}});
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished);
+
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_file(result.outputFile.c_str()));
+  const auto names = [](pugi::xml_node node) {
+    std::string text;
+    for (const pugi::xml_attribute& a : node.attributes()) text += std::string(a.name()) + " ";
+    return text;
+  };
+  const pugi::xml_node group = written.select_node("/centro/horarios_grupo/horario_grupo").node();
+  EXPECT_EQ(names(group),
+            "plantilla dia_semana sesion_orden hora_desde hora_hasta grupo ensenanza curso "
+            "contenido docente aula idioma ");
+  const pugi::xml_node occupation =
+      written.select_node("/centro/horarios_ocupaciones/horario_ocupacion").node();
+  EXPECT_EQ(names(occupation),
+            "plantilla dia_semana sesion_orden hora_desde hora_hasta docente ensenanza ocupacion ");
+}
+
+// ---------------------------------------------------------------------------
+// The written document.
+
+TEST_F(ExportJobTest, NewRootWithTrimmedHeaderAndBothContainersEvenWhenEmpty) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}, {"MAT", "X", 2, 1, "1A", "PR1", "AU1"}});
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const fs::path document = WriteDocument(
+      declaration +
+      "\n<!-- exportado por ITACA -->\n"
+      "<centro otro=\"x\" codigo=\"  46000001 \" denominacion=\" IES Sant Vicent\" curso=\"2024 \" "
+      "version=\" 1.0\">\n  <aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>\n"
+      "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n</centro>\n");
+  const std::string chosenBytes = ReadFile(document);
+
+  const ExportResult result = Run(document);
+  ASSERT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_EQ(result.outputFile, docs / "ResultadoDivavacentro.xml");
+  EXPECT_EQ(ReadFile(document), chosenBytes) << "the chosen document is never written";
+
+  const fs::path out = result.outputFile;
+  const std::string bytes = ReadFile(out);
+  EXPECT_EQ(bytes.rfind(declaration, 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("<!-- exportado por ITACA -->"), std::string::npos);
+
+  std::string lint;
+  EXPECT_EQ(Shell("xmllint --noout '" + out.string() + "'", &lint), 0) << lint;
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_file(out.c_str()));
+  const pugi::xml_node root = written.document_element();
+  std::string header;
+  for (const pugi::xml_attribute& a : root.attributes())
+    header += std::string(a.name()) + "=" + a.value() + ";";
+  EXPECT_EQ(header, "codigo=46000001;denominacion=IES Sant Vicent;curso=2024;fecha_exportacion=" +
+                        Cp1252ToUtf8(ExportDateText(kMoment)) + ";version=1.0;");
+  EXPECT_EQ(XPath(out, "count(/centro/*)"), "2");
+  EXPECT_EQ(XPath(out, "name(/centro/*[1])"), "horarios_grupo");
+  EXPECT_EQ(XPath(out, "name(/centro/*[2])"), "horarios_ocupaciones");
+  EXPECT_EQ(XPath(out, "count(//horario_grupo)"), "2");
+  EXPECT_EQ(XPath(out, "count(/centro/horarios_ocupaciones/*)"), "0");
+  EXPECT_EQ(XPath(out, "count(/centro//text())"), "0") << "no text or white space inside the root";
+  EXPECT_EQ(XPath(out, "count(//aula)"), "0") << "nothing of the old root";
+}
+
+TEST_F(ExportJobTest, EmptySolutionGivesHeaderAndTwoEmptyContainers) {
+  WriteSoluc({});
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_EQ(XPath(result.outputFile, "count(/centro/*)"), "2");
+  EXPECT_EQ(XPath(result.outputFile, "count(/centro/*/*)"), "0");
+  EXPECT_EQ(XPath(result.outputFile, "count(/centro/@*)"), "5");
+}
+
+struct EncodingCase {
+  const char* encoding;
+  std::string accented;  // "Educació Secundària" in the declared encoding
+  std::string euro;      // how the table's "€" may appear in the bytes
+};
+
+TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
+  // Windows-1252 text of the tables ("€" is 0x80) goes out in the document's encoding.
+  fs::remove(work / "AULAT.DBF");
+  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AU1"}, {"ABREV_ITACA", "Aó€"}}});
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+
+  const std::vector<EncodingCase> cases = {
+      {"UTF-8", Utf8(u8"Educació Secundària"), Utf8(u8"€")},
+      {"ISO-8859-1", "Educació Secundària", "&#"},
+      {"windows-1252", "Educació Secundària", "\x80"},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string declaration =
+        std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
+    const fs::path document = WriteDocument(
+        declaration + "\n<centro codigo=\"1\" denominacion=\"" + c.accented +
+            "\" curso=\"2024\" version=\"1\"/>\n",
+        std::string("centro-") + c.encoding + ".xml");
+    const ExportResult result = Run(document);
+    ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
+
+    const std::string bytes = ReadFile(result.outputFile);
+    EXPECT_EQ(bytes.rfind(declaration, 0), 0u) << bytes;
+    EXPECT_NE(bytes.find(c.accented), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(c.euro), std::string::npos) << bytes;
+    EXPECT_EQ(XPath(result.outputFile, "string(/centro/@denominacion)"),
+              Utf8(u8"Educació Secundària"));
+    EXPECT_EQ(XPath(result.outputFile, "string(//horario_grupo/@aula)"), Utf8(u8"Aó€"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The driver.
+
+TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+
+  ASSERT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{kNotice, "Proceso finalizado"}));
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_TRUE(ui.questions.empty()) << "the output is replaced without asking";
+  EXPECT_EQ(ui.dialogsShown, std::vector<TemplateDialogMode>{TemplateDialogMode::ZarboToItaca});
+  EXPECT_EQ(ui.waitCursorDepth, 0);
+  EXPECT_EQ(state.RunStatus, 1);
+  EXPECT_FALSE(state.JobButtonsEnabled);
+  EXPECT_EQ(state.SelectedTemplate, "PL1");
+  EXPECT_EQ(state.ListBoxPlanti, sessionLines);
+
+  const std::vector<test::Row> slots = ReadRows(work / "DIASHORAST.DBF");
+  ASSERT_EQ(slots.size(), 21u);
+  EXPECT_EQ(slots[0].at("PLANTILLA"), "PL1");
+  EXPECT_EQ(slots[0].at("TEXTODIA"), "Dilluns");
+  EXPECT_EQ(slots[14].at("SESION_ORDEN"), "5");
+
+  // Nothing but the tables (and no staging folder) stays in the work directory,
+  // and nothing but the two documents beside the chosen one.
+  std::set<std::string> workFiles, docFiles;
+  for (const auto& e : fs::directory_iterator(work.path())) workFiles.insert(e.path().filename());
+  for (const auto& e : fs::directory_iterator(docs.path())) docFiles.insert(e.path().filename());
+  EXPECT_EQ(workFiles, (std::set<std::string>{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF",
+                                              "CURSOST.DBF", "DIASHORAST.DBF", "GRUPOST.DBF",
+                                              "PROFT.DBF", "SOLUC.DBF"}));
+  EXPECT_EQ(docFiles, (std::set<std::string>{"ResultadoDivavacentro.xml", "centro.xml"}));
+}
+
+TEST_F(ExportJobTest, EarlierOutputIsReplacedAndLowerCaseSolucIsFound) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}}, "db3", "soluc.dbf");
+  WriteFile(docs / "ResultadoDivavacentro.xml", "earlier output");
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
+  EXPECT_EQ(XPath(result.outputFile, "count(//horario_grupo)"), "1");
+}
+
+TEST_F(ExportJobTest, CancelKeepsTheDocumentChosenBefore) {
+  WriteSoluc({});
+  state.XmlFileName = WriteDocument(kDocumentUtf8);
+  ui.files.push_back(std::nullopt);
+  const ExportResult result = BImportarClick(state, ui, [] { return kMoment; });
+  EXPECT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_TRUE(fs::exists(docs / "ResultadoDivavacentro.xml"));
+}
+
+struct NoFileCase {
+  const char* name;
+  bool cancel;       // cancel the file dialog (no document chosen before)
+  bool typedMissing; // type the name of a file that does not exist
+  bool solucMissing;
+  bool hostMode;
+  int runStatus;
+};
+
+TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
+  const std::vector<NoFileCase> cases = {
+      {"cancel, nothing chosen before", true, false, false, false, 0},
+      {"a typed name that does not exist", false, true, false, false, 0},
+      {"no SOLUC", false, false, true, false, 0},
+      {"host mode: no SOLUC", false, false, true, true, -1},
+      {"host mode: cancel", true, false, false, true, -1},
+  };
+  const fs::path document = WriteDocument(kDocumentUtf8);
+  for (const NoFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work / "SOLUC.DBF");
+    if (!c.solucMissing) WriteSoluc({});
+    MainState fresh;
+    fresh.WorkDir = work.path();
+    fresh.HostMode = c.hostMode;
+    test::ScriptedUi user;
+    if (c.cancel)
+      user.files.push_back(std::nullopt);
+    else
+      user.files.push_back(c.typedMissing ? docs / "otro.xml" : document);
+    const auto before = Snapshot(work.path());
+
+    const ExportResult result = BImportarClick(fresh, user, [] { return kMoment; });
+    EXPECT_EQ(result.outcome, JobOutcome::NoFile);
+    EXPECT_EQ(user.messages,
+              (std::vector<std::string>{kNotice, "No existe archivo XML o Solución."}));
+    EXPECT_TRUE(user.dialogsShown.empty());
+    EXPECT_EQ(fresh.RunStatus, c.runStatus);
+    EXPECT_TRUE(fresh.JobButtonsEnabled);
+    EXPECT_EQ(Snapshot(work.path()), before);
+    EXPECT_FALSE(fs::exists(docs / "ResultadoDivavacentro.xml"));
+  }
+}
+
+// A document that cannot give the header stops the run before the template
+// dialog and before DIASHORAST is touched.
+TEST_F(ExportJobTest, UnusableDocumentStopsBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* inMessage;
+  };
+  const std::vector<Case> cases = {
+      {"not XML", "esto no es XML <centro", "no es un documento XML"},
+      {"empty file", "", "no es un documento XML"},
+      {"another root", "<?xml version=\"1.0\"?><escuela codigo=\"1\"/>", "centro"},
+      {"no version", "<centro codigo=\"1\" denominacion=\"IES\" curso=\"2024\"/>", "version"},
+      {"no codigo", "<centro denominacion=\"IES\" curso=\"2024\" version=\"1\"/>", "codigo"},
+  };
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  const auto before = Snapshot(work.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedUi user;
+    user.templateDialog = ui.templateDialog;
+    user.files.push_back(WriteDocument(c.bytes));
+    const ExportResult result = BImportarClick(state, user, [] { return kMoment; });
+
+    EXPECT_EQ(result.outcome, JobOutcome::Failed);
+    ASSERT_EQ(user.errors.size(), 1u);
+    EXPECT_NE(user.errors[0].find(c.inMessage), std::string::npos) << user.errors[0];
+    EXPECT_NE(user.errors[0].find("centro.xml"), std::string::npos) << user.errors[0];
+    EXPECT_EQ(user.messages, std::vector<std::string>{kNotice});
+    EXPECT_TRUE(user.dialogsShown.empty());
+    EXPECT_EQ(state.RunStatus, 0);
+    EXPECT_TRUE(state.JobButtonsEnabled);
+    EXPECT_EQ(Snapshot(work.path()), before);
+    EXPECT_FALSE(fs::exists(docs / "ResultadoDivavacentro.xml"));
+  }
+}
+
+// Any failure after DIASHORAST was rebuilt leaves the work tables byte for byte
+// and the output as it was: absent, or the earlier file unchanged.
+TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(ExportJobTest&)> arrange;
+    const char* inMessage;
+  };
+  const std::vector<Case> cases = {
+      {"PROFT held by another program", nullptr, "PROFT"},
+      {"DIASHORAST held by another program (the swap fails)", nullptr, "DIASHORAST"},
+      {"CURSOST missing", [](ExportJobTest& t) { fs::remove(t.work / "CURSOST.DBF"); }, "CURSOST"},
+      {"SOLUC without AULA",
+       [](ExportJobTest& t) {
+         fs::remove(t.work / "SOLUC.DBF");
+         t.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", ""}}, "db3-no-aula");
+       },
+       "AULA"},
+      {"a session line that is not a time",
+       [](ExportJobTest& t) { t.sessionLines = {" 1 de 8:00 a 08:55"}; }, "no es un valor entero"},
+  };
+  for (const bool earlierOutput : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (earlierOutput ? ", earlier output" : ""));
+      fs::remove(work / "SOLUC.DBF");
+      WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+      if (c.arrange) c.arrange(*this);
+      const fs::path output = docs / "ResultadoDivavacentro.xml";
+      fs::remove(output);
+      if (earlierOutput) WriteFile(output, "earlier output");
+      const fs::path document = WriteDocument(kDocumentUtf8);
+
+      DbfTable held;
+      if (std::string(c.name).rfind("PROFT held", 0) == 0)
+        held.Open(work / "PROFT.DBF", OpenMode::Exclusive);
+      if (std::string(c.name).rfind("DIASHORAST held", 0) == 0)
+        held.Open(work / "DIASHORAST.DBF", OpenMode::Exclusive);
+
+      const auto before = Snapshot(work.path());
+      test::ScriptedUi user;
+      user.templateDialog = ui.templateDialog;
+      user.files.push_back(document);
+      MainState run;
+      run.WorkDir = work.path();
+      const ExportResult result = BImportarClick(run, user, [] { return kMoment; });
+      held.Close();
+
+      EXPECT_EQ(result.outcome, JobOutcome::Failed);
+      ASSERT_EQ(user.errors.size(), 1u);
+      EXPECT_NE(user.errors[0].find(c.inMessage), std::string::npos) << user.errors[0];
+      EXPECT_EQ(user.messages, std::vector<std::string>{kNotice});
+      EXPECT_EQ(user.waitCursorDepth, 0);
+      EXPECT_EQ(run.RunStatus, 0);
+      EXPECT_TRUE(run.JobButtonsEnabled);
+      EXPECT_EQ(Snapshot(work.path()), before);
+      if (earlierOutput)
+        EXPECT_EQ(ReadFile(output), "earlier output");
+      else
+        EXPECT_FALSE(fs::exists(output));
+      std::size_t docFiles = 0;
+      for (const auto& e : fs::directory_iterator(docs.path())) (void)e, ++docFiles;
+      EXPECT_EQ(docFiles, earlierOutput ? 2u : 1u) << "no temporary file left beside the document";
+
+      if (!fs::exists(work / "CURSOST.DBF")) AddRows(work.path(), WorkTable::CursosT, {});
+      sessionLines = {" 1 de 08:00 a 08:55"};
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tz

@@ -1,0 +1,328 @@
+// The template dialog's model: codes, labels, session lines, both modes, and
+// what a failing event leaves behind.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/DbfTable.h"
+#include "data/Error.h"
+#include "data/FileLock.h"
+#include "data/WorkTables.h"
+#include "support/TestSupport.h"
+#include "templates/Plantihoras.h"
+
+namespace tz {
+namespace {
+
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+std::string Template(const std::string& code, const std::string& val, const std::string& cas,
+                     const std::string& shift) {
+  return "<plantilla_horario codigo=\"" + code + "\" descripcion_val=\"" + val +
+         "\" descripcion_cas=\"" + cas + "\" turno=\"" + shift + "\"/>";
+}
+
+std::string Session(const std::string& templateCode, const std::string& day,
+                    const std::string& order, const std::string& from, const std::string& to) {
+  return "<sesion_horario plantilla=\"" + templateCode + "\" dia_semana=\"" + day +
+         "\" sesion_orden=\"" + order + "\" hora_desde=\"" + from + "\" hora_hasta=\"" + to +
+         "\"/>";
+}
+
+std::string Document(const std::vector<std::string>& templates,
+                     const std::vector<std::string>& sessions) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro>";
+  xml += "<plantillas_horario>";
+  for (const std::string& t : templates) xml += t;
+  xml += "</plantillas_horario><sesiones_horario>";
+  for (const std::string& s : sessions) xml += s;
+  xml += "</sesiones_horario></centro>";
+  return xml;
+}
+
+// Two templates; A1 has Monday sessions in the order 3, 1, 2 plus other days.
+const std::vector<std::string> kTwoTemplates = {
+    Template(" A1 ", "Horari de matí", "Horario de mañana", " Matí "),
+    Template("B2", "Horari de vesprada", "Horario de tarde", "Vesprada")};
+const std::vector<std::string> kSessionsOfA1 = {
+    Session("A1", "L", "3", "10:00", "10:55"), Session("A1", "M", "4", "07:00", "07:55"),
+    Session("A1", "L", "1", "08:00", "08:55"), Session("B2", "L", "1", "15:00", "15:55"),
+    Session(" A1\t", " L ", " 2 ", " 09:00 ", " 09:55 ")};
+
+class TemplateModelTest : public ::testing::Test {
+ protected:
+  void SetUpDocument(const std::string& xml) {
+    test::WriteFile(dir_ / "centro.xml", xml);
+    state_.XmlFileName = dir_ / "centro.xml";
+    state_.WorkDir = dir_.path();
+  }
+
+  void WriteDiasHoras(const std::vector<std::string>& templateCodes) {
+    const auto file = dir_ / "DIASHORAST.DBF";
+    DbfTable::Create(file, LayoutOf(WorkTable::DiasHorasT).fields);
+    DbfTable table;
+    table.Open(file, OpenMode::Shared);
+    for (const std::string& code : templateCodes) {
+      table.Append();
+      table.SetText("PLANTILLA", code);
+      table.Post();
+    }
+    table.Close();
+  }
+
+  TempDir dir_;
+  MainState state_;
+};
+
+TEST(SessionLineTest, OrderIsRightAlignedInTwoAndCutToThree) {
+  struct Case {
+    const char* order;
+    const char* expected;
+  };
+  const Case cases[] = {{"1", " 1 de 08:00 a 08:55"},  {"10", "10 de 08:00 a 08:55"},
+                        {"123", "123 de 08:00 a 08:55"}, {"1234", "123 de 08:00 a 08:55"},
+                        {"", " de 08:00 a 08:55"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(SessionLine(c.order, "08:00", "08:55"), c.expected) << "order '" << c.order << "'";
+}
+
+TEST_F(TemplateModelTest, ActivationListsCodesSelectsFirstAndSortsMondayLines) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  state_.TextLanguage = kValencian;
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+
+  EXPECT_EQ(model.TemplateCodes(), (Lines{"A1", "B2"}));
+  EXPECT_EQ(model.TemplateText(), "A1");
+  EXPECT_EQ(model.LanguageText(), kValencian);
+  EXPECT_EQ(model.LabelNombre(), "Horari de matí");
+  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_EQ(model.SessionLines(),
+            (Lines{" 1 de 08:00 a 08:55", " 2 de 09:00 a 09:55", " 3 de 10:00 a 10:55"}));
+
+  const TemplateChoice choice = model.Continue();
+  EXPECT_EQ(choice.TemplateCode, "A1");
+  EXPECT_EQ(choice.TemplateShift, "Matí");
+  EXPECT_EQ(choice.Language, kValencian);
+  EXPECT_EQ(choice.SessionLines, model.SessionLines());
+}
+
+TEST_F(TemplateModelTest, DescriptionIsValencianOnlyForTheExactText) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  struct Case {
+    std::string language;
+    const char* nombre;
+  };
+  const Case cases[] = {{kValencian, "Horari de matí"},
+                        {"CASTELLANO", "Horario de mañana"},
+                        {"valenciá", "Horario de mañana"},
+                        {"Inglés", "Horario de mañana"},
+                        {"", "Horario de mañana"}};
+  for (const Case& c : cases) {
+    TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+    model.Activate();
+    model.SetLanguageText(c.language);
+    EXPECT_EQ(model.LabelNombre(), c.nombre) << "language '" << c.language << "'";
+    EXPECT_EQ(model.Close().Language, c.language);
+  }
+}
+
+TEST_F(TemplateModelTest, ActivationTakesTheMainWindowsLanguage) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  state_.TextLanguage = "CASTELLANO";
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_EQ(model.LanguageText(), "CASTELLANO");
+  EXPECT_EQ(model.LabelNombre(), "Horario de mañana");
+}
+
+TEST_F(TemplateModelTest, TypedCodesUpdateLabelsAndLines) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+
+  model.SetTemplateText("B2");
+  EXPECT_EQ(model.LabelTurno(), "Vesprada");
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 15:00 a 15:55"}));
+
+  // Codes are compared exactly: another case, or an unknown code, selects nothing.
+  for (const char* typed : {"b2", "ZZ", ""}) {
+    model.SetTemplateText(typed);
+    EXPECT_EQ(model.LabelNombre(), "-") << typed;
+    EXPECT_EQ(model.LabelTurno(), "-") << typed;
+    EXPECT_TRUE(model.SessionLines().empty()) << typed;
+  }
+
+  // The close trims the typed text (codes 0 to 32) and takes the shift shown.
+  model.SetTemplateText("\tB2 ");
+  const TemplateChoice choice = model.Close();
+  EXPECT_EQ(choice.TemplateCode, "B2");
+  EXPECT_EQ(choice.TemplateShift, "-");
+}
+
+TEST_F(TemplateModelTest, SingleTemplateIsSelectedButItsLabelsStayDash) {
+  SetUpDocument(Document({Template("A1", "Matí", "Mañana", "M")},
+                         {Session("A1", "L", "2", "09:00", "09:55"),
+                          Session("A1", "L", "1", "08:00", "08:55")}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_EQ(model.TemplateCodes(), (Lines{"A1"}));
+  EXPECT_EQ(model.TemplateText(), "A1");
+  EXPECT_EQ(model.LabelNombre(), "-");
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55", " 2 de 09:00 a 09:55"}));
+  EXPECT_EQ(model.Continue().TemplateShift, "-");
+}
+
+TEST_F(TemplateModelTest, SingleSessionIsNeverListed) {
+  SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "1", "08:00", "08:55")}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_TRUE(model.SessionLines().empty());
+}
+
+TEST_F(TemplateModelTest, DuplicateCodeTakesTheLastTemplatesLabels) {
+  SetUpDocument(Document({Template("A1", "Primera", "Primera", "1"), Template("B2", "B", "B", "B"),
+                          Template("A1", "Segunda", "Segunda", "2")},
+                         {}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_EQ(model.TemplateCodes(), (Lines{"A1", "B2", "A1"}));
+  EXPECT_EQ(model.LabelNombre(), "Segunda");
+  EXPECT_EQ(model.LabelTurno(), "2");
+}
+
+TEST_F(TemplateModelTest, LinesAreSortedIgnoringLetterCase) {
+  // Sorted by byte value "B1" would come before "a2".
+  SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "B1", "08:00", "08:55"),
+                                         Session("A1", "L", "a2", "09:00", "09:55"),
+                                         Session("A1", "L", "10", "13:40", "14:35")}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_EQ(model.SessionLines(),
+            (Lines{"10 de 13:40 a 14:35", "a2 de 09:00 a 09:55", "B1 de 08:00 a 08:55"}));
+}
+
+TEST_F(TemplateModelTest, DocumentWithoutTemplatesListsNoCode) {
+  SetUpDocument(Document({}, {Session("", "L", "1", "08:00", "08:55"),
+                              Session("", "L", "2", "09:00", "09:55")}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  model.Activate();
+  EXPECT_TRUE(model.TemplateCodes().empty());
+  EXPECT_EQ(model.TemplateText(), "");
+  // Sessions without a template belong to the empty code.
+  EXPECT_EQ(model.SessionLines().size(), 2u);
+}
+
+TEST_F(TemplateModelTest, CaptionsDependOnTheMode) {
+  const MainState state;
+  const TemplateModel importing(TemplateDialogMode::ItacaToZarbo, state);
+  const TemplateModel exporting(TemplateDialogMode::ZarboToItaca, state);
+  EXPECT_EQ(importing.Label9Caption(), "Recoger Textos en: -------------->");
+  EXPECT_EQ(importing.LabelPlantillasCaption(),
+            "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin.");
+  EXPECT_TRUE(importing.LanguageBoxVisible());
+  EXPECT_EQ(exporting.Label9Caption(), "EXPORTACIÓN A ITACA");
+  EXPECT_EQ(exporting.LabelPlantillasCaption(),
+            "Seleccione la Plantilla Horaria que quiere aplicar para Exportar su Horario a "
+            "ITACA.");
+  EXPECT_FALSE(exporting.LanguageBoxVisible());
+}
+
+TEST_F(TemplateModelTest, ExportModeStartsFromTheRecordedTemplateAndHoldsTheTable) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  WriteDiasHoras({"B2", "A1"});
+  {
+    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+    model.Activate();
+    EXPECT_EQ(model.TemplateCode(), "B2");
+    EXPECT_EQ(model.TemplateText(), "B2");
+    EXPECT_EQ(model.LabelTurno(), "Vesprada");
+    EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 15:00 a 15:55"}));
+
+    // Held exclusively until Continue.
+    EXPECT_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true), Error);
+    EXPECT_EQ(model.Continue().TemplateCode, "B2");
+    EXPECT_NO_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true));
+  }
+  {
+    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+    model.Activate();
+    EXPECT_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true), Error);
+  }
+  // ...or until the dialog goes.
+  EXPECT_NO_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true));
+}
+
+TEST_F(TemplateModelTest, ExportModeWithEmptyTableListsSessionsOfNoTemplate) {
+  SetUpDocument(Document(kTwoTemplates, {Session("", "L", "1", "08:00", "08:55"),
+                                         Session("A1", "L", "2", "09:00", "09:55")}));
+  WriteDiasHoras({});
+  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+  model.Activate();
+  EXPECT_EQ(model.TemplateText(), "");
+  EXPECT_EQ(model.LabelNombre(), "-");
+  EXPECT_EQ(model.LabelTurno(), "-");
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55"}));
+}
+
+TEST_F(TemplateModelTest, ExportModeWithoutTableFailsButStillYieldsAChoice) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+  EXPECT_THROW(model.Activate(), Error);
+  const TemplateChoice choice = model.Close();
+  EXPECT_EQ(choice.TemplateCode, "");
+  EXPECT_EQ(choice.TemplateShift, "-");
+  EXPECT_TRUE(choice.SessionLines.empty());
+  // A later event must not crash on the document it never loaded.
+  EXPECT_NO_THROW(model.SetTemplateText("A1"));
+  EXPECT_EQ(model.Continue().TemplateCode, "A1");
+}
+
+TEST_F(TemplateModelTest, MissingAttributeStopsTheEventAndKeepsWhatWasListed) {
+  SetUpDocument(Document(kTwoTemplates,
+                         {Session("A1", "L", "1", "08:00", "08:55"),
+                          "<sesion_horario plantilla=\"A1\" dia_semana=\"L\" sesion_orden=\"2\" "
+                          "hora_desde=\"09:00\"/>",
+                          Session("A1", "L", "3", "10:00", "10:55")}));
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  try {
+    model.Activate();
+    FAIL() << "a session without hora_hasta must fail";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("hora_hasta"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55"}));
+  EXPECT_EQ(model.Close().TemplateCode, "A1");
+}
+
+TEST_F(TemplateModelTest, UnattendedRunTakesTypedTextsAndReportsErrors) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  test::ScriptedUi ui;
+
+  TemplateChoice choice = RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_,
+                                                      ui, std::nullopt, std::nullopt);
+  EXPECT_EQ(choice.TemplateCode, "A1");
+  EXPECT_EQ(choice.SessionLines.size(), 3u);
+
+  choice = RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_, ui,
+                                       std::string("B2"), std::string("CASTELLANO"));
+  EXPECT_EQ(choice.TemplateCode, "B2");
+  EXPECT_EQ(choice.TemplateShift, "Vesprada");
+  EXPECT_EQ(choice.Language, "CASTELLANO");
+  EXPECT_TRUE(ui.errors.empty());
+
+  // Export mode without DIASHORAST: the error is shown, the typed code still counts.
+  choice = RunTemplateDialogUnattended(TemplateDialogMode::ZarboToItaca, state_, ui,
+                                       std::string("B2"), std::nullopt);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(ui.errors[0].find("DIASHORAST"), std::string::npos) << ui.errors[0];
+  EXPECT_EQ(choice.TemplateCode, "B2");
+}
+
+}  // namespace
+}  // namespace tz

@@ -1,0 +1,217 @@
+// Reading the ITACA document: paths, attributes in Windows-1252 and the
+// messages for documents that cannot be read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "data/Error.h"
+#include "data/XmlDocument.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+using test::Utf8;
+
+std::vector<std::string> Codes(const std::vector<XmlElement>& elements) {
+  std::vector<std::string> codes;
+  for (const XmlElement& e : elements) codes.push_back(e.Attribute("codigo"));
+  return codes;
+}
+
+constexpr const char* kRooms =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<centro codigo=\"46000001\">"
+    "<aulas><aula codigo=\"A1\"/><?aula codigo=\"PI\"?><aula codigo=\"A2\"><aula codigo=\"deep\"/></aula></aulas>"
+    "<docentes><docente codigo=\"D1\"/></docentes>"
+    "<aulas><!-- second container --><aula codigo=\"A3\"/></aulas>"
+    "</centro>";
+
+TEST(XmlDocumentPaths, SelectsElementsInDocumentOrder) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml")) << doc.LoadError();
+  EXPECT_EQ(Codes(doc.SelectNodes("/centro/aulas/aula")),
+            (std::vector<std::string>{"A1", "A2", "A3"}));
+  EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 3u);
+  EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("codigo"), "A1");
+  EXPECT_EQ(Codes(doc.SelectNodes("/centro/aulas/aula/aula")), std::vector<std::string>{"deep"});
+  EXPECT_EQ(doc.SelectSingleNode("/centro").Attribute("codigo"), "46000001");
+  EXPECT_EQ(doc.DocumentElement().Name(), "centro");
+}
+
+TEST(XmlDocumentPaths, PathsThatMatchNothingGiveNothing) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  for (const char* path : {"/centro/grupos/grupo", "/aulas/aula", "/Centro/aulas/aula",
+                           "/centro/aulas/aula/codigo", "/centro/aulas/aul"}) {
+    EXPECT_TRUE(doc.SelectNodes(path).empty()) << path;
+    EXPECT_EQ(doc.CountNodes(path), 0u) << path;
+    EXPECT_TRUE(doc.SelectSingleNode(path).IsNull()) << path;
+  }
+}
+
+TEST(XmlDocumentPaths, MalformedPathIsAnError) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  for (const char* path : {"", "/", "centro/aulas", "/centro//aula", "/centro/"})
+    EXPECT_THROW(doc.SelectNodes(path), Error) << path;
+}
+
+TEST(XmlDocumentPaths, AnEmptyDocumentHasNothing) {
+  XmlDocument doc;
+  EXPECT_TRUE(doc.DocumentElement().IsNull());
+  EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 0u);
+  EXPECT_TRUE(doc.SelectSingleNode("/centro").IsNull());
+}
+
+TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
+  struct Case { std::u8string_view stored; const char* read; };
+  const Case cases[] = {
+      {u8"Matemáticas", "Matemáticas"},
+      {u8"Educació Física", "Educació Física"},
+      {u8"Niño €5 – “citas”", "Niño €5 \x96 \x93" "citas\x94"},
+      {u8"Łódź 日本", "?ód? ??"},
+      {u8"  con blancos  ", "  con blancos  "},  // trimming is the caller's business
+      {u8"a &amp; b &lt; c &#233; &#x20AC;", "a & b < c é €"},
+  };
+  for (const Case& c : cases) {
+    const std::string xml = Utf8(u8"<centro><aulas><aula nombre=\"") + Utf8(c.stored) +
+                            "\"/></aulas></centro>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes(xml, "x.xml")) << doc.LoadError();
+    const XmlElement room = doc.SelectSingleNode("/centro/aulas/aula");
+    EXPECT_EQ(room.Attribute("nombre"), c.read);
+  }
+}
+
+TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes(
+      "<centro><aulas><aula codigo=\"1\"/><x/><aula codigo=\"2\"/><aula nombre=\"sin\"/></aulas></centro>",
+      "x.xml"));
+  const std::vector<XmlElement> rooms = doc.SelectNodes("/centro/aulas/aula");
+  ASSERT_EQ(rooms.size(), 3u);
+  EXPECT_TRUE(rooms[2].HasAttribute("nombre"));
+  EXPECT_FALSE(rooms[2].HasAttribute("codigo"));
+  EXPECT_FALSE(rooms[2].HasAttribute("Nombre"));  // names are case sensitive
+  try {
+    rooms[2].Attribute("codigo");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 3 del documento ITACA.");
+  }
+  try {
+    doc.DocumentElement().Attribute("version");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Falta el atributo \"version\" en el elemento /centro nº 1 del documento ITACA.");
+  }
+}
+
+TEST(XmlDocumentAttributes, ReadingFromAMissingElementIsAnError) {
+  XmlDocument doc;
+  EXPECT_FALSE(XmlElement().HasAttribute("codigo"));
+  EXPECT_THROW(doc.SelectSingleNode("/centro").Attribute("codigo"), Error);
+  EXPECT_THROW(XmlElement().SetAttribute("codigo", "1"), Error);
+  EXPECT_THROW(XmlElement().AppendElement("aula"), Error);
+}
+
+TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
+  struct Case { const char* name; std::string bytes; const char* expected; };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"empty", "", "no tiene elemento raíz"},
+      {"blank", "  \r\n\t", "no tiene elemento raíz"},
+      {"only a declaration", "<?xml version=\"1.0\"?>\n<!-- nada -->", "no tiene elemento raíz"},
+      {"plain text", "esto no es XML", "texto fuera del elemento raíz"},
+      {"truncated", "<centro><aulas><aula codigo=\"1\"/>", "incompleto (línea 1, columna 33)"},
+      {"truncated in a tag", "<centro>\n<aulas><aula codigo=\"1", "(línea 2"},
+      {"mismatched tags", "<centro>\n  <aulas></grupos>\n</centro>", "(línea 2, columna 12)"},
+      {"two roots", "<centro/><centro/>", "más de un elemento raíz"},
+      {"text after the root", "<centro/>basura", "texto fuera del elemento raíz"},
+      {"text before the root", "basura<centro/>", "texto fuera del elemento raíz"},
+      {"late declaration", "<!-- c --><?xml version=\"1.0\"?><centro/>", "declaración XML no está al principio"},
+      {"bad attribute", "<centro codigo=1/>", "atributo mal formado"},
+      {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
+       "codificación \"EBCDIC-US\" no está admitida"},
+      {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>", "secuencia UTF-8 no válida en la línea 2"},
+      {"latin-1 bytes without declaration", "<centro n=\"Mar\xEDa\"/>", "secuencia UTF-8 no válida"},
+      {"NUL byte", "<centro/>\0"s, "carácter nulo"},
+      {"UTF-16 declared, 8-bit written", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><centro/>",
+       "no está escrito en UTF-16"},
+      {"UTF-16 written, UTF-8 declared",
+       "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0'\0U\0T\0F\0-\0\x38\0'\0?\0>\0<\0a\0/\0>\0"s,
+       "declara la codificación \"UTF-8\""},
+      {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"},
+      {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "UTF-32"},
+      {"UTF-8 mark, latin-1 declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",
+       "marca de UTF-8"},
+      {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"},
+  };
+  for (const Case& c : cases) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<centro><aulas><aula codigo=\"1\"/><aula codigo=\"2\"/></aulas></centro>",
+                              "previo.xml"));
+    EXPECT_FALSE(doc.LoadBytes(c.bytes, "horario.xml")) << c.name;
+    const std::string& error = doc.LoadError();
+    EXPECT_NE(error.find("\"horario.xml\""), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    // A failed load leaves nothing of the previous document.
+    EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
+    EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 0u) << c.name;
+  }
+}
+
+TEST(XmlDocumentLoad, ReadsFilesAndNamesTheMissingOnes) {
+  test::TempDir dir;
+  test::WriteFile(dir / "ok.xml", "<centro codigo=\"1\"/>");
+  XmlDocument doc;
+  ASSERT_TRUE(doc.Load(dir / "ok.xml")) << doc.LoadError();
+  EXPECT_EQ(doc.LoadError(), "");
+  EXPECT_EQ(doc.DocumentElement().Attribute("codigo"), "1");
+
+  EXPECT_FALSE(doc.Load(dir / "no.xml"));
+  EXPECT_NE(doc.LoadError().find("No se encuentra el documento"), std::string::npos);
+  EXPECT_NE(doc.LoadError().find("no.xml"), std::string::npos);
+  EXPECT_TRUE(doc.DocumentElement().IsNull());
+
+  EXPECT_FALSE(doc.Load(dir.path()));
+  EXPECT_NE(doc.LoadError().find("es una carpeta"), std::string::npos) << doc.LoadError();
+}
+
+// Nothing declared in a DOCTYPE is fetched or expanded: references stay as
+// the text they are.
+TEST(XmlDocumentLoad, DoctypeIsNeverFollowed) {
+  struct Case { const char* name; const char* doctype; };
+  const Case cases[] = {
+      {"external file entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"},
+      {"network entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"http://198.51.100.1/x\">]>"},
+      {"external DTD", "<!DOCTYPE centro SYSTEM \"http://198.51.100.1/centro.dtd\">"},
+      {"parameter entity",
+       "<!DOCTYPE centro [<!ENTITY % p SYSTEM \"http://198.51.100.1/p.dtd\"> %p; <!ENTITY e \"x\">]>"},
+      {"billion laughs",
+       "<!DOCTYPE centro [<!ENTITY e0 \"lol\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
+       "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 \"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">"
+       "<!ENTITY e4 \"&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;\"><!ENTITY e5 \"&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;\">"
+       "<!ENTITY e6 \"&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;\"><!ENTITY e7 \"&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;\">"
+       "<!ENTITY e8 \"&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;\"><!ENTITY e9 \"&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;\">"
+       "<!ENTITY e \"&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;\">]>"},
+  };
+  for (const Case& c : cases) {
+    const std::string xml = std::string("<?xml version=\"1.0\"?>") + c.doctype +
+                            "<centro><aulas><aula codigo=\"&e;\">&e;</aula><aula codigo=\"2\"/></aulas></centro>";
+    const auto start = std::chrono::steady_clock::now();
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes(xml, "dtd.xml")) << c.name << ": " << doc.LoadError();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.name;
+    EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("codigo"), "&e;") << c.name;
+    EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 2u) << c.name;
+    std::string text = doc.SelectSingleNode("/centro/aulas/aula").Node().text().get();
+    EXPECT_EQ(text, "&e;") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tz

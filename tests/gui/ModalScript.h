@@ -1,0 +1,124 @@
+// ModalScript: answers the real modal dialogs of the program while a test
+// clicks its buttons, and records what each one said, in order.
+//
+//   ModalScript script;
+//   script.files.push_back("/tmp/x/centro.xml");   // the file dialog's answer
+//   script.confirmations.push_back(true);           // "&Si"
+//   QTest::mouseClick(button, Qt::LeftButton);      // returns after the job
+//   QCOMPARE(script.log.last(), "message: Proceso finalizado");
+//
+// Log entries: "file: <answer>", "message: <text>", "error: <text>",
+// "confirm: <text>", "template: <mode>", "unknown: <class>".
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "templates/PlantihorasDialog.h"
+
+class ModalScript : public QObject {
+ public:
+  // Answers of the file dialog; nothing = Cancel. Without an answer left: Cancel.
+  std::deque<std::optional<QString>> files;
+  // Answers of the confirmations (true = "&Si"). Without an answer left: "&No".
+  std::deque<bool> confirmations;
+  // Runs on the template dialog once it is activated, before the dialog is
+  // closed by "Continuar" (or by its close box when closeBox is set).
+  std::function<void(TPlantillas&)> templateDialog;
+  bool closeTemplateWithCloseBox = false;
+
+  QStringList log;
+
+  ModalScript() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+  }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == answered_.data()) return;
+    if (auto* dialog = qobject_cast<TPlantillas*>(modal)) {
+      if (!dialog->Activated()) return;  // its activation has not run yet
+      Done(modal);
+      log << QStringLiteral("template: %1").arg(static_cast<int>(dialog->Model().Mode()));
+      if (templateDialog) templateDialog(*dialog);
+      if (closeTemplateWithCloseBox)
+        dialog->close();
+      else
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtnContinuar"))->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      Done(modal);
+      AnswerBox(*box);
+    } else if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
+      Done(modal);
+      std::optional<QString> answer;
+      if (!files.empty()) {
+        answer = files.front();
+        files.pop_front();
+      }
+      log << QStringLiteral("file: %1").arg(answer.value_or(QStringLiteral("(cancel)")));
+      lastFileDialogTitle = fileDialog->windowTitle();
+      lastFileDialogFilters = fileDialog->nameFilters();
+      lastFileDialogSuffix = fileDialog->defaultSuffix();
+      if (answer) {
+        fileDialog->selectFile(*answer);
+        static_cast<QDialog*>(fileDialog)->accept();  // as the dialog's Open button
+      } else {
+        fileDialog->reject();
+      }
+    } else {
+      Done(modal);
+      log << QStringLiteral("unknown: %1").arg(QString::fromLatin1(modal->metaObject()->className()));
+      modal->close();
+    }
+  }
+
+  void AnswerBox(QMessageBox& box) {
+    QStringList buttons;
+    for (QAbstractButton* b : box.buttons()) buttons << b->text();
+    if (box.windowTitle() == QStringLiteral("Confirmación")) {
+      log << QStringLiteral("confirm: %1").arg(box.text());
+      lastConfirmButtons = buttons;
+      const bool yes = !confirmations.empty() && confirmations.front();
+      if (!confirmations.empty()) confirmations.pop_front();
+      Click(box, yes ? QStringLiteral("&Si") : QStringLiteral("&No"));
+      return;
+    }
+    const bool error = box.icon() == QMessageBox::Critical;
+    log << QStringLiteral("%1: %2").arg(error ? "error" : "message", box.text());
+    lastBoxTitle = box.windowTitle();
+    lastBoxButtons = buttons;
+    Click(box, QStringLiteral("Aceptar"));
+  }
+
+  static void Click(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* b : box.buttons())
+      if (b->text() == text) return b->click();
+    box.close();
+  }
+
+  void Done(QWidget* modal) { answered_ = modal; }
+
+ public:
+  QString lastBoxTitle;
+  QStringList lastBoxButtons;
+  QStringList lastConfirmButtons;
+  QString lastFileDialogTitle;
+  QStringList lastFileDialogFilters;
+  QString lastFileDialogSuffix;
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};

@@ -1,0 +1,314 @@
+// The main window without running a job: its widgets, the command line,
+// the settings file at close, the help button.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ModalScript.h"
+#include "app/GradientPanel.h"
+#include "app/MainForm.h"
+#include "app/UiText.h"
+
+namespace {
+
+struct EmbedCall {
+  bool called = false;
+  std::uint64_t handle = 0;
+};
+
+QString ReadAll(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("(no existe)");
+  return QString::fromLatin1(f.readAll());
+}
+
+}  // namespace
+
+class HelpRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir programDir_;
+  EmbedCall embed_;
+
+  MainFormOptions Options(const QStringList& parameters, bool embedSucceeds = true) {
+    embed_ = {};
+    MainFormOptions options;
+    options.parameters = parameters;
+    options.programDir = programDir_.path();
+    options.embed = [this, embedSucceeds](QWidget&, std::uint64_t handle, QString* why) {
+      embed_ = {true, handle};
+      if (!embedSucceeds) *why = QStringLiteral("No existe la ventana");
+      return embedSucceeds;
+    };
+    return options;
+  }
+
+  QString IniFile() const { return QDir(programDir_.path()).filePath("Zarbowin.ini"); }
+
+ private slots:
+  void initTestCase() { ui::InstallFontSubstitutes(); }
+  void init() { QFile::remove(IniFile()); }
+
+  void designedLayout() {
+    TMForm form(Options({}));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Exportar e importar datos entre ZarboWin e ITACA"));
+    QCOMPARE(form.size(), QSize(632, 266));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.pos(), QPoint(194, 167));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::FramelessWindowHint));
+
+    struct Expected {
+      const char* name;
+      QRect geometry;
+      QString parent;
+    };
+    const Expected widgets[] = {
+        {"Draw3D2", {0, 0, 315, 169}, "MForm"},
+        {"Draw3D3", {316, 0, 317, 169}, "MForm"},
+        {"Draw3D1", {0, 168, 633, 97}, "MForm"},
+        {"ComboBoxValCast", {168, 68, 133, 21}, "Draw3D2"},
+        {"BExportar", {96, 120, 89, 25}, "Draw3D2"},
+        {"BImportar", {96, 120, 89, 25}, "Draw3D3"},
+        {"Button1", {48, 40, 75, 25}, "Draw3D1"},
+        {"BClose", {256, 32, 89, 25}, "Draw3D1"},
+    };
+    for (const Expected& e : widgets) {
+      auto* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+      QVERIFY2(w != nullptr, e.name);
+      QCOMPARE(w->geometry(), e.geometry);
+      QCOMPARE(w->parentWidget()->objectName(), e.parent);
+    }
+    auto* list = form.findChild<QListWidget*>("ListBoxPlanti");
+    QVERIFY(list);
+    QCOMPARE(list->pos(), QPoint(576, 4));
+    QVERIFY(list->isHidden());
+
+    auto* combo = form.findChild<QComboBox*>("ComboBoxValCast");
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("VALENCIÁ"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("CASTELLANO"));
+    QCOMPARE(combo->currentText(), QStringLiteral("VALENCIÁ"));
+
+    for (const char* name : {"BExportar", "BImportar"}) {
+      auto* b = form.findChild<QPushButton*>(name);
+      QCOMPARE(b->text(), QStringLiteral("Aceptar"));
+      QVERIFY(!b->icon().isNull());
+      QVERIFY(b->isEnabled());
+    }
+    QCOMPARE(form.findChild<QPushButton*>("Button1")->text(), QStringLiteral("F1 Ayuda"));
+    QCOMPARE(form.findChild<QPushButton*>("BClose")->text(), QStringLiteral("&Salir"));
+
+    struct Text {
+      const char* name;
+      QString text;
+      QPoint pos;
+      bool bold;
+      QColor color;
+    };
+    const Text labels[] = {
+        {"LabelItacaZarbo", "Transformar datos desde ITACA hacia ZarboWin ", {24, 24}, true, Qt::black},
+        {"LabelRecoger", "Recoger Textos en:", {6, 73}, true, Qt::red},
+        {"LabelZarboItaca", "Transformar datos desde ZarboWin hacia ITACA", {8, 24}, true, Qt::black},
+        {"LabelVersion", "TransZarboWinITACA para ZR21 V-1.1", {8, 72}, true, Qt::red},
+    };
+    for (const Text& t : labels) {
+      auto* label = form.findChild<QLabel*>(QString::fromLatin1(t.name));
+      QVERIFY2(label, t.name);
+      QCOMPARE(label->text(), t.text);
+      QCOMPARE(label->pos(), t.pos);
+      QCOMPARE(label->font().bold(), t.bold);
+      QCOMPARE(label->palette().color(QPalette::WindowText), t.color);
+    }
+    QCOMPARE(form.findChild<QLabel*>("LabelItacaZarbo")->font().pixelSize(), 16);  // Arial 12 pt
+    QVERIFY(form.findChild<QLabel*>("LabelItacaZarbo")->wordWrap());
+
+    auto* top = form.findChild<GradientPanel*>("Draw3D2");
+    QCOMPARE(top->TopColor(), QColor(0xF9, 0xD3, 0x7D));
+    QCOMPARE(top->MiddleColor(), QColor(Qt::white));
+    QCOMPARE(top->BottomColor(), QColor(0xFF, 0xEE, 0xDD));
+    auto* bottom = form.findChild<GradientPanel*>("Draw3D1");
+    QCOMPARE(bottom->TopColor(), QColor(0xC2, 0xCD, 0xFE));
+    QCOMPARE(bottom->MiddleColor(), QColor(0xCF, 0xF2, 0xFE));
+    QCOMPARE(bottom->BottomColor(), QColor(0xCC, 0xD8, 0xE6));
+
+    QCOMPARE(form.property("HelpContext").toInt(), 1);
+    QCOMPARE(combo->property("HelpContext").toInt(), 1);
+    QCOMPARE(form.findChild<QWidget*>("BClose")->property("HelpContext").toInt(), 3);
+    QVERIFY(!form.State().HostMode);
+    QCOMPARE(form.State().RunStatus, 0);
+  }
+
+  void languageBoxFeedsTheState() {
+    TMForm form(Options({}));
+    auto* combo = form.findChild<QComboBox*>("ComboBoxValCast");
+    combo->setCurrentIndex(1);
+    QCOMPARE(form.State().TextLanguage, std::string("CASTELLANO"));
+    combo->setEditText(QStringLiteral("VALENCIÁ"));
+    QCOMPARE(form.State().TextLanguage, std::string("VALENCI\xC1"));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Otro"));
+    QCOMPARE(form.State().TextLanguage, std::string("Otro"));
+  }
+
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("hostMode");
+    QTest::addColumn<bool>("embedCalled");
+    QTest::addColumn<bool>("leftShown");
+    QTest::addColumn<bool>("rightShown");
+    QTest::addColumn<QRect>("leftGeometry");
+    QTest::addColumn<QRect>("rightGeometry");
+    QTest::addColumn<QString>("message");
+
+    const QRect left(0, 0, 315, 169), right(316, 0, 317, 169), all(0, 0, 632, 266);
+    QTest::newRow("none") << QStringList{} << false << false << true << true << left << right << "";
+    QTest::newRow("importar") << QStringList{"importar", "1A2B"} << true << true << false << true
+                              << left << all << "";
+    QTest::newRow("IMPORTAR lower-case handle") << QStringList{"IMPORTAR", "1a2b"} << true << true
+                                                << false << true << left << all << "";
+    QTest::newRow("exportar") << QStringList{"Exportar", "1A2B"} << true << true << true << false
+                              << all << right << "";
+    QTest::newRow("otro") << QStringList{"otro", "1A2B"} << true << true << true << true << left
+                          << right << "";
+    QTest::newRow("one parameter") << QStringList{"importar"} << false << false << true << true
+                                   << left << right << "";
+    QTest::newRow("three parameters") << QStringList{"importar", "1A2B", "x"} << false << false
+                                      << true << true << left << right << "";
+    QTest::newRow("handle not hexadecimal")
+        << QStringList{"importar", "XYZ"} << true << false << false << true << left << all
+        << "error: '$XYZ' no es un valor entero válido";
+    QTest::newRow("empty handle") << QStringList{"exportar", ""} << true << false << true << false
+                                  << all << right << "error: '$' no es un valor entero válido";
+    QTest::newRow("accented job word is no job word")
+        << QStringList{"ÍMPORTAR", "1A2B"} << true << true << true << true << left << right << "";
+  }
+
+  void commandLine() {
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, hostMode);
+    QFETCH(bool, embedCalled);
+    QFETCH(bool, leftShown);
+    QFETCH(bool, rightShown);
+    QFETCH(QRect, leftGeometry);
+    QFETCH(QRect, rightGeometry);
+    QFETCH(QString, message);
+
+    ModalScript script;
+    TMForm form(Options(parameters));
+    form.show();
+    QCOMPARE(script.log.join('|'), message);
+    if (!message.isEmpty()) {
+      QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
+      QCOMPARE(script.lastBoxButtons, QStringList{"Aceptar"});
+    }
+    QCOMPARE(form.State().HostMode, hostMode);
+    QCOMPARE(embed_.called, embedCalled);
+    if (embedCalled) QCOMPARE(embed_.handle, std::uint64_t{0x1A2B});
+    QCOMPARE(form.Embedded(), embedCalled);
+    auto* d2 = form.findChild<QWidget*>("Draw3D2");
+    auto* d3 = form.findChild<QWidget*>("Draw3D3");
+    auto* d1 = form.findChild<QWidget*>("Draw3D1");
+    QCOMPARE(d2->isVisible(), leftShown);
+    QCOMPARE(d3->isVisible(), rightShown);
+    if (leftShown) QCOMPARE(d2->geometry(), leftGeometry);
+    if (rightShown) QCOMPARE(d3->geometry(), rightGeometry);
+    // The bottom panel stays visible over a panel that fills the window.
+    QVERIFY(d1->isVisible());
+    QCOMPARE(form.childAt(500, 180), form.findChild<QWidget*>("Draw3D1"));
+  }
+
+  void failedEmbeddingIsReportedAndTheWindowStaysStandalone() {
+    ModalScript script;
+    TMForm form(Options({"importar", "FFFF"}, false));
+    QCOMPARE(script.log, QStringList{"error: No existe la ventana"});
+    QVERIFY(!form.Embedded());
+    QVERIFY(form.State().HostMode);
+  }
+
+  void closeWritesRunStatusInHostModeOnly_data() {
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<int>("runStatus");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("host, nothing done") << QStringList{"importar", "1A2B"} << 0
+                                        << "[Transformadores]\r\nTransformado=0\r\n";
+    QTest::newRow("host, no file") << QStringList{"exportar", "1A2B"} << -1
+                                   << "[Transformadores]\r\nTransformado=-1\r\n";
+    QTest::newRow("host with a bad handle") << QStringList{"importar", "zz"} << 1
+                                            << "[Transformadores]\r\nTransformado=1\r\n";
+    QTest::newRow("standalone") << QStringList{} << 1 << "(no existe)";
+    QTest::newRow("single parameter") << QStringList{"importar"} << 0 << "(no existe)";
+  }
+
+  void closeWritesRunStatusInHostModeOnly() {
+    QFETCH(QStringList, parameters);
+    QFETCH(int, runStatus);
+    QFETCH(QString, written);
+    ModalScript script;
+    TMForm form(Options(parameters));
+    form.show();
+    form.State().RunStatus = runStatus;
+    form.findChild<QPushButton*>("BClose")->click();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(ReadAll(IniFile()), written);
+  }
+
+  void closeKeepsTheRestOfZarboWinsSettings() {
+    {
+      QFile f(IniFile());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=1\nOtro=2\n");
+    }
+    TMForm form(Options({"importar", "1A2B"}));
+    form.show();
+    form.close();
+    QCOMPARE(ReadAll(IniFile()),
+             QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
+  }
+
+  void helpOpensTheHelpFileOnlyWhenItExists() {
+    HelpRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "Open");
+    TMForm form(Options({}));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString chm = QDir(programDir_.path()).filePath("ITACA.chm");
+    QFile::remove(chm);
+    form.findChild<QPushButton*>("Button1")->click();
+    QTest::keyClick(&form, Qt::Key_F1);
+    QVERIFY(recorder.opened.isEmpty());
+
+    QFile f(chm);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    form.findChild<QPushButton*>("Button1")->click();
+    QTest::keyClick(form.findChild<QWidget*>("BClose"), Qt::Key_F1);
+    QCOMPARE(recorder.opened.size(), 2);
+    QCOMPARE(recorder.opened[0], QUrl::fromLocalFile(chm));
+    QDesktopServices::unsetUrlHandler("file");
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
