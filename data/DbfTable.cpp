@@ -198,9 +198,10 @@ struct DbfTable::Impl {
     return bytes;
   }
 
-  // Rows that another open of this file appended since we read it.
-  void PickUpAppendedRows() {
-    if (inMemory || lock.Fd() < 0) return;
+  // Rows that another open of this file appended since we read it. An open
+  // that was exclusive from the start has none to pick up.
+  void PickUpAppendedRows(bool evenIfExclusive = false) {
+    if (inMemory || lock.Fd() < 0 || (lock.Exclusive() && !evenIfExclusive)) return;
     char bytes[4];
     if (::pread(lock.Fd(), bytes, sizeof bytes, static_cast<off_t>(dbf::kCountOffset)) != 4) return;
     const long onDisk = static_cast<long>(Le32(bytes));
@@ -520,7 +521,7 @@ std::string DbfTable::Pack() {
   if (!t.lock.Upgrade()) return HeldByAnotherProgramMessage(t.file);
   std::string failure;
   try {
-    t.PickUpAppendedRows();
+    t.PickUpAppendedRows(/*evenIfExclusive=*/true);
     std::string kept;
     kept.reserve(static_cast<std::size_t>(t.live) * t.Length());
     for (long r = 0; r < t.count; ++r)

@@ -13,7 +13,9 @@
 
 namespace tz {
 
-inline const std::string kValencian = "VALENCIÁ";
+// Escaped so that the bytes are Windows-1252 in every translation unit, the
+// UTF-8 ones of the desktop program included (one definition for all).
+inline const std::string kValencian = "VALENCI\xC1";
 inline const std::string kCastilian = "CASTELLANO";
 
 // The sorted, case-sensitive name lists of the subject and occupation steps.

@@ -2,12 +2,22 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/XmlEncoding.h"
 #include "data/XmlFileReplace.h"
+
+// Choices of this engine beyond its header:
+// - The text before and after the root is kept as loaded and written back as
+//   it was, byte for byte; only the root goes through the parser's writer.
+// - A document without declaration is written as UTF-8 and gets none, which
+//   every XML reader takes as UTF-8.
+// - A declared encoding other than UTF-8, UTF-16, ISO-8859-1, windows-1252 and
+//   US-ASCII makes the load fail with a message: guessing would corrupt text.
+// - Text outside the root, a second root or a late declaration, which the
+//   parser lets through, make the load fail as well.
+// - SetAttribute refuses the control characters that XML 1.0 cannot write.
 
 namespace tz {
 namespace {
@@ -223,6 +233,8 @@ struct XmlDocument::Impl {
     utf8Bom = false;
   }
 
+  bool Parse(std::string bytes, const std::string& name);
+
   // Checks what lies outside the root, which the parser lets through, and
   // takes the text before and after it. Returns the reason when it is not XML.
   std::string SplitAroundRoot(std::string_view text, std::string& where) {
@@ -278,40 +290,48 @@ bool XmlDocument::Load(const std::filesystem::path& file) {
     return false;
   }
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
+  std::string bytes;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (in && !ec) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  if (!in || ec || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
     impl_->loadError = "No se puede leer el documento \"" + name + "\".";
     return false;
   }
-  return LoadBytes(std::move(bytes).str(), name);
+  return impl_->Parse(std::move(bytes), name);
 }
 
 bool XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
-  impl_->Clear();
-  impl_->loadError.clear();
+  return impl_->Parse(std::string(bytes), name);
+}
+
+bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
+  Clear();
+  loadError.clear();
   DecodedXml decoded;
   std::string reason;
-  if (!DecodeXml(bytes, decoded, reason)) {
-    impl_->loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
+  if (!DecodeXml(std::move(bytes), decoded, reason)) {
+    loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
     return false;
   }
-  const pugi::xml_parse_result result = impl_->doc.load_buffer(
+  const pugi::xml_parse_result result = doc.load_buffer(
       decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
   std::string where;
   if (!result) {
     reason = Reason(result.status);
     where = Where(decoded.utf8, result.offset);
   } else {
-    reason = impl_->SplitAroundRoot(decoded.utf8, where);
+    reason = SplitAroundRoot(decoded.utf8, where);
   }
   if (!reason.empty()) {
-    impl_->Clear();
-    impl_->loadError = "El documento \"" + name + "\" no es un XML válido: " + reason + where + ".";
+    Clear();
+    loadError = "El documento \"" + name + "\" no es un XML válido: " + reason + where + ".";
     return false;
   }
-  impl_->encoding = decoded.encoding;
-  impl_->utf8Bom = decoded.utf8Bom;
+  encoding = decoded.encoding;
+  utf8Bom = decoded.utf8Bom;
   return true;
 }
 
@@ -374,13 +394,9 @@ std::string XmlDocument::SaveToString() const {
 }
 
 void XmlDocument::Save(const std::filesystem::path& file) const {
-  std::string bytes;
-  try {
-    bytes = SaveToString();
-  } catch (const Error& e) {
-    throw Error("No se puede guardar el documento \"" + PathText(file) + "\": " + e.what());
-  }
-  ReplaceFile(file, bytes);
+  if (!impl_->doc.document_element())
+    throw Error("No se puede guardar el documento \"" + PathText(file) + "\": no tiene elemento raíz.");
+  ReplaceFile(file, SaveToString());
 }
 
 }  // namespace tz

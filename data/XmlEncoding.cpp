@@ -136,8 +136,9 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
   return true;
 }
 
-bool DecodeEightBit(std::string_view bytes, Declared declared, std::string& out,
+bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, std::string& out,
                     std::string& error) {
+  const std::string_view bytes = std::string_view(source).substr(skip);
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos) {
     error = "el documento contiene el carácter nulo en la línea " + std::to_string(LineAt(bytes, nul));
@@ -145,6 +146,10 @@ bool DecodeEightBit(std::string_view bytes, Declared declared, std::string& out,
   }
   if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
     for (std::size_t i = 0; i < bytes.size();) {
+      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+        continue;
+      }
       char32_t cp;
       const std::size_t len = NextUtf8(bytes, i, cp);
       if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
@@ -155,15 +160,31 @@ bool DecodeEightBit(std::string_view bytes, Declared declared, std::string& out,
       }
       i += len;
     }
-    out.assign(bytes);
+    source.erase(0, skip);
+    out = std::move(source);
     return true;
   }
-  out.reserve(bytes.size() + bytes.size() / 8);
+  const std::size_t high = static_cast<std::size_t>(
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  // Every byte above 0x7F takes two or three bytes in UTF-8.
+  out.resize(bytes.size() + 2 * high);
+  char* p = out.data();
   for (const char ch : bytes) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) out += ch;
-    else AppendUtf8(out, declared == Declared::Cp1252 ? Cp1252ToUnicode(c) : char32_t(c));
+    if (c < 0x80) {
+      *p++ = ch;
+      continue;
+    }
+    const char32_t cp = declared == Declared::Cp1252 ? Cp1252ToUnicode(c) : char32_t(c);
+    if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return true;
 }
 
@@ -189,8 +210,9 @@ void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
 
 }  // namespace
 
-bool DecodeXml(std::string_view bytes, DecodedXml& out, std::string& error) {
+bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
   out = DecodedXml{};
+  std::string_view bytes = source;
   auto startsWith = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
   using namespace std::string_view_literals;
   if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("\0\0\0<"sv) ||
@@ -237,7 +259,7 @@ bool DecodeXml(std::string_view bytes, DecodedXml& out, std::string& error) {
             Utf8ToCp1252(name) + "\"";
     return false;
   }
-  if (!DecodeEightBit(bytes, declared, out.utf8, error)) return false;
+  if (!DecodeEightBit(source, source.size() - bytes.size(), declared, out.utf8, error)) return false;
   switch (declared) {
     case Declared::Latin1: out.encoding = XmlEncoding::Latin1; break;
     case Declared::Cp1252: out.encoding = XmlEncoding::Cp1252; break;

@@ -24,7 +24,8 @@ struct DecodedXml {
 // Decodes a whole document. On failure returns false and sets `error` to the
 // reason in Spanish, without the file name (e.g. "la codificación "EBCDIC" no
 // está admitida", "secuencia UTF-8 no válida en la línea 3").
-bool DecodeXml(std::string_view bytes, DecodedXml& out, std::string& error);
+// Takes the bytes by value so that a UTF-8 document is not copied.
+bool DecodeXml(std::string bytes, DecodedXml& out, std::string& error);
 
 // UTF-8 text in `encoding`; UTF-16 always gets its byte order mark.
 std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom);

@@ -48,9 +48,10 @@ bool IsFile(const fs::path& file) {
 // Read before the template dialog: a file that cannot give the header would
 // otherwise fail only after DIASHORAST had been rebuilt for nothing.
 Header LoadHeader(XmlDocument& doc, const fs::path& file) {
-  if (!doc.Load(file))
-    throw Error("El archivo " + PathText(file) + " no es un documento XML válido: " +
-                doc.LoadError());
+  if (!doc.Load(file))  // the engine's text already names the file and the place
+    throw Error(doc.LoadError().empty()
+                    ? "El archivo " + PathText(file) + " no es un documento XML válido."
+                    : doc.LoadError());
   const XmlElement root = doc.DocumentElement();
   if (root.IsNull() || root.Name() != "centro")
     throw Error("El documento " + PathText(file) +

@@ -28,9 +28,15 @@ std::unordered_map<std::string, std::vector<Group>> GroupsByCourse(DbfTable& gro
 
 // COD of the subject with the content's ITACA code; failing that, of the
 // subject with its name in the chosen language (contents that share a name
-// share one subject row). Empty when neither is found.
+// share one subject row). Empty when neither is found. A content whose code
+// went to a subject of another name got a row of its own under a fresh code,
+// with the same ITACA code: code and name together find that row first.
 std::string SubjectCode(DbfTable& subjects, const XmlElement& content, const std::string& code,
                         const std::string& language) {
+  const char* ownName = NameAttribute(language);
+  if (content.HasAttribute(ownName) &&
+      subjects.Locate("ABREV_ITACA;NOMBRE", {code, Attr(content, ownName)}))
+    return subjects.GetText("COD");
   if (subjects.Locate("ABREV_ITACA", {code})) return subjects.GetText("COD");
   const char* nameAttribute = language == kCastilian  ? "nombre_cas"
                               : language == kValencian ? "nombre_val"

@@ -30,6 +30,10 @@ struct ImportCounters {
 };
 
 struct ImportRun {
+  ImportRun(const XmlDocument& document, MainState& mainState, TableStore& runTables,
+            UserInterface& user)
+      : doc(document), state(mainState), tables(runTables), ui(user) {}
+
   const XmlDocument& doc;
   MainState& state;
   TableStore& tables;

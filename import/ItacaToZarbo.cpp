@@ -95,7 +95,7 @@ ImportResult BExportarClick(MainState& state, UserInterface& ui) {
     // step succeeded replaces the work directory's tables.
     TableStore tables(state.WorkDir);
     tables.CheckNotHeld(RebuiltTables());
-    ImportRun run{doc, state, tables, ui, false, {}};
+    ImportRun run(doc, state, tables, ui);
     RunSteps(run);
     std::map<std::string, long> rows = CountRows(tables);
     tables.Commit();

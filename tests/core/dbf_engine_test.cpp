@@ -1,6 +1,8 @@
 // The table engine's row model: cursor, append/edit/post, delete, pack, field access.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/WorkTables.h"

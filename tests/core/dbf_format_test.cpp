@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "data/DbfTable.h"

@@ -548,8 +548,8 @@ TEST_F(ExportJobTest, UnusableDocumentStopsBeforeAnythingChanges) {
     const char* inMessage;
   };
   const std::vector<Case> cases = {
-      {"not XML", "esto no es XML <centro", "no es un documento XML"},
-      {"empty file", "", "no es un documento XML"},
+      {"not XML", "esto no es XML <centro", "XML"},
+      {"empty file", "", "XML"},
       {"another root", "<?xml version=\"1.0\"?><escuela codigo=\"1\"/>", "centro"},
       {"no version", "<centro codigo=\"1\" denominacion=\"IES\" curso=\"2024\"/>", "version"},
       {"no codigo", "<centro denominacion=\"IES\" curso=\"2024\" version=\"1\"/>", "codigo"},
@@ -643,6 +643,43 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
       sessionLines = {" 1 de 08:00 a 08:55"};
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The batch tool: the same job, its summary and its exit codes.
+
+TEST_F(ExportJobTest, BatchToolToItaca) {
+  const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" /
+                        "transzarbo";
+  if (!fs::exists(tool)) GTEST_SKIP() << "transzarbo is not built";
+  WriteSoluc({{"MAT", "X", 1, 2, "1A", "PR1", "AU1"}, {"MAT", "X", 0, 1, "1A", "PR1", "AU1"}});
+  const fs::path document = WriteDocument(Utf8(
+      u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><centro codigo=\"1\" denominacion=\"IES\" "
+      u8"curso=\"2024\" version=\"1\"><sesiones_horario>"
+      u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"2\" "
+      u8"hora_desde=\"08:55\" hora_hasta=\"09:50\"/>"
+      u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"1\" "
+      u8"hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario></centro>"));
+  const std::string base = "'" + tool.string() + "' to-itaca ";
+  const std::string workdir = " --workdir '" + work.path().string() + "'";
+
+  std::string out;
+  ASSERT_EQ(Shell(base + "'" + document.string() + "' --template PL1 --language CASTELLANO" +
+                      workdir,
+                  &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
+  EXPECT_NE(out.find((docs / "ResultadoDivavacentro.xml").string()), std::string::npos) << out;
+  EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sin colocar (DIA u HORA 0): 1"), std::string::npos) << out;
+  EXPECT_EQ(XPath(docs / "ResultadoDivavacentro.xml", "string(//horario_grupo/@sesion_orden)"), "2");
+  EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(2).at("TEXTODIA"), Utf8ToCp1252(Utf8(u8"Miércoles")));
+
+  EXPECT_EQ(Shell(base + "'" + (docs / "otro.xml").string() + "'" + workdir, &out), 1) << out;
+  EXPECT_NE(out.find(Utf8(u8"No existe archivo XML o Solución.")), std::string::npos) << out;
+  EXPECT_EQ(Shell(base + workdir, &out), 2) << out;
 }
 
 }  // namespace

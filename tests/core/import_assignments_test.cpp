@@ -139,3 +139,22 @@ TEST_F(AssignmentsTest, NameAttributesAreNotNeededWhenTheCodeIsFound) {
 
 }  // namespace
 }  // namespace tz::test
+
+namespace tz::test {
+namespace {
+
+// A content whose code was given to a subject of another name got a row of its
+// own under a fresh code; its classes go to that row, not to the first.
+TEST(AssignmentsFreshCode, ContentFindsTheRowOfItsOwnName) {
+  ImportFixture f;
+  f.CreateTable(WorkTable::GruposT, {Group("1A", "1A", "C1")});
+  f.CreateTable(WorkTable::AsigNomT, {Subject("M01", "Matemàtiques", "M01"),
+                                      Subject("M011", "Música", "M01")});
+  f.LoadDoc(Centro("<contenidos>" + Content("M01", "C1", "Matemáticas", "Matemàtiques") +
+                   Content("M01", "C1", "Música", "Música") + "</contenidos>"));
+  ConvertTeachingAssignments(f.run);
+  EXPECT_EQ(Column(f.Rows(WorkTable::AsigT), "CASIG"), (std::vector<std::string>{"M01", "M011"}));
+}
+
+}  // namespace
+}  // namespace tz::test

@@ -136,7 +136,7 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
        "codificación \"EBCDIC-US\" no está admitida"},
       {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>", "secuencia UTF-8 no válida en la línea 2"},
-      {"latin-1 bytes without declaration", "<centro n=\"Mar\xEDa\"/>", "secuencia UTF-8 no válida"},
+      {"latin-1 bytes without declaration", "<centro n=\"Mar\xED" "a\"/>", "secuencia UTF-8 no válida"},
       {"NUL byte", "<centro/>\0"s, "carácter nulo"},
       {"UTF-16 declared, 8-bit written", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><centro/>",
        "no está escrito en UTF-16"},

@@ -150,4 +150,13 @@ std::vector<std::string> TableRows(const std::filesystem::path& dbf) {
   return rows;
 }
 
+std::string Lookup(const std::filesystem::path& dbf, const std::string& keyField,
+                   const std::string& key, const std::string& field) {
+  tz::DbfTable table;
+  table.Open(dbf, tz::OpenMode::Shared);
+  for (table.First(); !table.Eof(); table.Next())
+    if (table.GetText(keyField) == key) return table.GetText(field);
+  return {};
+}
+
 }  // namespace guitest

@@ -27,4 +27,8 @@ void WriteDiasHoras(const std::filesystem::path& workDir, const std::string& tem
 // Every row of a table, each field's text joined by "|" (Windows-1252).
 std::vector<std::string> TableRows(const std::filesystem::path& dbf);
 
+// The value of `field` in the first row whose `keyField` equals `key`; empty when none.
+std::string Lookup(const std::filesystem::path& dbf, const std::string& keyField,
+                   const std::string& key, const std::string& field);
+
 }  // namespace guitest

@@ -338,7 +338,7 @@ class Builder {
     for (std::size_t g = 0; g < school_.groups.size(); ++g) {
       const TaughtCourse& taught = taught_[static_cast<std::size_t>(groupCourse_[g])];
       const bool morning = taught.shift == kMorning;
-      const int target = morning ? rng_.Between(30, 32) : rng_.Between(30, 34);
+      const int target = morning ? rng_.Between(31, 33) : rng_.Between(31, 35);
       int sum = 0;
       for (std::size_t p = 0; p < taught.contents.size() && sum < target; ++p) {
         if (p >= 6 && rng_.Percent(30)) continue;  // optional subjects differ between groups

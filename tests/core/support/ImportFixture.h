@@ -34,7 +34,7 @@ struct ImportFixture {
   MainState state;
   TableStore tables{dir.path()};
   ScriptedUi ui;
-  ImportRun run{doc, state, tables, ui, false, {}};
+  ImportRun run{doc, state, tables, ui};
 
   ImportFixture() { state.WorkDir = dir.path(); }
 

@@ -1,0 +1,80 @@
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "templates/Plantihoras.h"
+
+namespace fs = std::filesystem;
+
+namespace tz::fuzz {
+
+Scratch& Scratch::Get() {
+  static Scratch scratch;
+  return scratch;
+}
+
+Scratch::Scratch() {
+  std::error_code ec;
+  const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  path_ = base / ("tzfuzz-" + std::to_string(::getpid()));
+  fs::remove_all(path_, ec);
+  fs::create_directories(path_);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(Scratch::Get().Path(), ignored);
+  });
+}
+
+fs::path Scratch::Reset(const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path(), ec);
+  const fs::path dir = path_ / name;
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  Require(static_cast<bool>(out), "cannot write a scratch file", file.string());
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    if (entry.is_directory()) {
+      files[name + "/"] = "";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[name] = bytes.str();
+  }
+  return files;
+}
+
+void Require(bool ok, const char* what, const std::string& detail) {
+  if (ok) return;
+  std::fprintf(stderr, "INVARIANT BROKEN: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+bool FuzzUi::Confirm(const std::string&) {
+  const bool yes = (answers_ >> (asked_ % 8)) & 1;
+  ++asked_;
+  return yes;
+}
+
+TemplateChoice FuzzUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+  return RunTemplateDialogUnattended(mode, state, *this, std::nullopt, language_);
+}
+
+}  // namespace tz::fuzz

@@ -1,0 +1,136 @@
+// The ZarboWin to ITACA job with an arbitrary SOLUC beside a fixed school.
+//
+// The work tables come from one ITACA to ZarboWin run over the school below,
+// made once per process; each input is written as SOLUC.DBF next to them. A
+// run either writes a document that loads again, changing no work table but
+// DIASHORAST, or fails with a message and changes nothing at all.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "data/Error.h"
+#include "data/XmlDocument.h"
+#include "export/ZarboToItaca.h"
+#include "import/ItacaToZarbo.h"
+
+namespace fs = std::filesystem;
+using tz::fuzz::Require;
+
+namespace {
+
+const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
+<centro codigo="46000001" denominacion=" IES Prova " curso="2024" version="1">
+ <ensenanzas><ensenanza ensenanza="3" abreviatura="ESO"/><ensenanza ensenanza="5" abreviatura="BAT"/></ensenanzas>
+ <cursos><curso codigo="C1" abreviatura="1ESO" padre="" ensenanza="3"/><curso codigo="C2" abreviatura="1BAT" padre="" ensenanza="5"/></cursos>
+ <cursos_grupo><curso_grupo grupo="1ESOA" curso="C1"/><curso_grupo grupo="1BATA" curso="C2"/></cursos_grupo>
+ <grupos>
+  <grupo codigo="1ESOA" nombre="1r ESO A" turno="M" ensenanza="3" tutor_ppal="111A" tutor_sec=""/>
+  <grupo codigo="1BATA" nombre="1r BAT A" turno="M" ensenanza="5" tutor_ppal="" tutor_sec="222B"/>
+ </grupos>
+ <contenidos>
+  <contenido codigo="MAT1" curso="C1" nombre_val="Matem&#xE0;tiques" nombre_cas="Matem&#xE1;ticas"/>
+  <contenido codigo="EF" curso="C2" nombre_val="Educaci&#xF3; F&#xED;sica" nombre_cas="Educaci&#xF3;n F&#xED;sica"/>
+ </contenidos>
+ <ocupaciones><ocupacion codigo="12345" nombre_val="Gu&#xE0;rdia" nombre_cas="Guardia"/><ocupacion codigo="999" nombre_val="Reuni&#xF3;" nombre_cas="Reuni&#xF3;n"/></ocupaciones>
+ <docentes>
+  <docente apellido1="Garc&#xED;a" apellido2="L&#xF3;pez" nombre="Ana" fecha_ingreso="01/09/2010" documento="111A" ensenanza="3"/>
+  <docente apellido1="P&#xE9;rez" apellido2="Soler" nombre="Joan" fecha_ingreso="01/09/2015" documento="222B" ensenanza="5"/>
+ </docentes>
+ <aulas><aula codigo="A101" nombre="Aula 101"/><aula codigo="LAB" nombre="Laboratori"/></aulas>
+ <plantillas_horario><plantilla_horario codigo="P1" descripcion_val="Mat&#xED;" descripcion_cas="Ma&#xF1;ana" turno="Mat&#xED;"/></plantillas_horario>
+ <sesiones_horario>
+  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="1" hora_desde="08:00" hora_hasta="08:55"/>
+  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="2" hora_desde="08:55" hora_hasta="09:50"/>
+ </sesiones_horario>
+ <horarios_grupo>
+  <horario_grupo plantilla="P1" grupo="1ESOA" curso="C1" contenido="MAT1" docente="111A" aula="A101"/>
+  <horario_grupo plantilla="P1" grupo="1BATA" curso="C2" contenido="EF" docente="222B" aula="LAB"/>
+ </horarios_grupo>
+ <horarios_ocupaciones>
+  <horario_ocupacion plantilla="P1" ocupacion="12345" docente="111A"/>
+  <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
+ </horarios_ocupaciones>
+</centro>
+)";
+
+using Files = std::map<std::string, std::string>;
+
+// The work tables of one import of the school, made once.
+const Files& WorkTables() {
+  static const Files tables = [] {
+    const fs::path root = tz::fuzz::Scratch::Get().Reset("base");
+    const fs::path work = root / "ztemp";
+    fs::create_directory(work);
+    tz::fuzz::WriteBytes(root / "centro.xml", kSchool);
+    tz::MainState state;
+    state.WorkDir = work;
+    tz::fuzz::FuzzUi ui(root / "centro.xml", 0);
+    const tz::ImportResult result = tz::BExportarClick(state, ui);
+    Require(result.outcome == tz::JobOutcome::Finished, "the fixed school does not import", ui.lastError);
+    return tz::fuzz::Snapshot(work);
+  }();
+  return tables;
+}
+
+std::time_t FixedMoment() { return 1709622489; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Files& tables = WorkTables();
+  const fs::path root = tz::fuzz::Scratch::Get().Reset("run");
+  const fs::path work = root / "ztemp";
+  const fs::path docs = root / "docs";
+  fs::create_directory(work);
+  fs::create_directory(docs);
+  const fs::path document = docs / "centro.xml";
+  tz::fuzz::WriteBytes(document, kSchool);
+  for (const auto& [name, bytes] : tables) tz::fuzz::WriteBytes(work / name, bytes);
+  tz::fuzz::WriteBytes(work / "SOLUC.DBF", std::string_view(reinterpret_cast<const char*>(data), size));
+
+  tz::MainState state;
+  state.WorkDir = work;
+  tz::fuzz::FuzzUi ui(document, 0);
+  const Files before = tz::fuzz::Snapshot(work);
+  const tz::ExportResult result = tz::BImportarClick(state, ui, FixedMoment);
+  const Files after = tz::fuzz::Snapshot(work);
+  const fs::path output = tz::OutputFileFor(document);
+
+  Require(ui.waitDepth == 0, "the wait cursor stays on");
+  switch (result.outcome) {
+    case tz::JobOutcome::Finished: {
+      Require(result.outputFile == output && fs::is_regular_file(output), "no document was written");
+      Files expected = before;
+      expected.erase("DIASHORAST.DBF");
+      Files changed = after;
+      changed.erase("DIASHORAST.DBF");
+      Require(changed == expected, "a finished run changed a table other than DIASHORAST");
+      Require(after.count("DIASHORAST.DBF") == 1, "DIASHORAST is gone");
+      tz::XmlDocument written;
+      Require(written.Load(output), "the written document does not load", written.LoadError());
+      Require(written.DocumentElement().Name() == "centro", "the written root is not centro");
+      Require(written.CountNodes("/centro/horarios_grupo") == 1 &&
+                  written.CountNodes("/centro/horarios_ocupaciones") == 1,
+              "the written document lacks its two containers");
+      break;
+    }
+    case tz::JobOutcome::Failed:
+      Require(ui.errors >= 1 && !ui.lastError.empty(), "a failed run says nothing");
+      Require(after == before, "a failed run changed the work folder", ui.lastError);
+      Require(!fs::exists(output), "a failed run left a document", ui.lastError);
+      break;
+    case tz::JobOutcome::NoFile:
+      Require(false, "the document or SOLUC was not found");
+  }
+  std::size_t inDocs = 0;
+  for (const auto& entry : fs::directory_iterator(docs)) {
+    (void)entry;
+    ++inDocs;
+  }
+  Require(inDocs == (result.outcome == tz::JobOutcome::Finished ? 2u : 1u),
+          "the document folder holds a leftover file");
+  return 0;
+}

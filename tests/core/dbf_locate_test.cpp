@@ -1,0 +1,146 @@
+// Locate: first row in record order whose fields equal the values exactly,
+// kept right by its index while rows are appended, edited, deleted and packed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "data/DbfTable.h"
+#include "data/Error.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+using test::TempDir;
+
+class DbfLocate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfTable::Create(dir_ / "K.DBF", {{"CODE", FieldType::Character, 4},
+                                      {"NAME", FieldType::Character, 6},
+                                      {"N", FieldType::Integer, 0}});
+    t_.Open(dir_ / "K.DBF", OpenMode::Exclusive);
+  }
+  void Add(const std::string& code, const std::string& name, std::optional<int> n = std::nullopt) {
+    t_.Append();
+    t_.SetText("CODE", code);
+    t_.SetText("NAME", name);
+    if (n) t_.SetInt("N", *n);
+    t_.Post();
+  }
+  TempDir dir_;
+  DbfTable t_;
+};
+
+TEST_F(DbfLocate, FindsTheFirstExactMatchInRecordOrder) {
+  Add("A", "uno", 1);
+  Add("a", "dos", 2);
+  Add("AB", "tres", 3);
+  Add("A", "cuatro", -7);
+  Add("A", "uno", 5);
+  struct Case {
+    const char* fields;
+    std::vector<std::string> values;
+    long recNo;  // 0 = not found
+  };
+  const std::vector<Case> cases = {
+      {"CODE", {"A"}, 1},
+      {"CODE", {"a"}, 2},            // letter case matters
+      {"CODE", {"AB"}, 3},
+      {"CODE", {"ABC"}, 0},          // whole values only
+      {"CODE", {"A "}, 0},
+      {"CODE", {""}, 0},
+      {"CODE;NAME", {"A", "cuatro"}, 4},
+      {"CODE;NAME", {"A", "uno"}, 1},
+      {" NAME ; CODE", {"uno", "A"}, 1},
+      {"code;name", {"A", "dos"}, 0},
+      {"N", {"-7"}, 4},
+      {"N", {"-7.0"}, 0},
+      {"NAME;N", {"uno", "5"}, 5},
+  };
+  for (const Case& c : cases) {
+    t_.First();
+    const bool found = t_.Locate(c.fields, c.values);
+    EXPECT_EQ(found, c.recNo != 0) << c.fields << " " << c.values[0];
+    EXPECT_EQ(t_.RecNo(), found ? c.recNo : 1) << c.fields << " " << c.values[0];  // unchanged when not found
+  }
+}
+
+TEST_F(DbfLocate, FindsValuesAsTheyWereCutToTheFieldWidth) {
+  Add("ABCDEF", "x");
+  EXPECT_FALSE(t_.Locate("CODE", {"ABCDEF"}));
+  EXPECT_TRUE(t_.Locate("CODE", {"ABCD"}));
+}
+
+TEST_F(DbfLocate, FindsAPendingRowAndSkipsDeletedOnes) {
+  Add("A", "x");
+  Add("B", "y");
+  t_.Append();
+  t_.SetText("CODE", "C");
+  ASSERT_TRUE(t_.Locate("CODE", {"C"}));
+  EXPECT_EQ(t_.RecNo(), 3);
+  ASSERT_TRUE(t_.Locate("CODE", {"A"}));
+  t_.Delete();
+  EXPECT_FALSE(t_.Locate("CODE", {"A"}));
+}
+
+TEST_F(DbfLocate, ValueCountMustMatchTheFields) {
+  Add("A", "x");
+  EXPECT_THROW((void)t_.Locate("CODE;NAME", {"A"}), Error);
+  EXPECT_THROW((void)t_.Locate("CODE", {"A", "x"}), Error);
+}
+
+// A model of the table checked against Locate after every kind of change.
+TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
+  struct Row {
+    std::string code, name;
+    bool deleted = false;
+  };
+  std::vector<Row> model;  // by record number - 1
+  std::mt19937 random(7);
+  const auto pick = [&](const char* letters) { return std::string(1, letters[random() % 3]); };
+  const auto expected = [&](const std::string& code, const std::optional<std::string>& name) -> long {
+    for (std::size_t i = 0; i < model.size(); ++i)
+      if (!model[i].deleted && model[i].code == code && (!name || model[i].name == *name)) return static_cast<long>(i) + 1;
+    return 0;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int op = static_cast<int>(random() % 20);
+    if (op < 7) {
+      Row row{pick("ABC"), pick("xyz")};
+      Add(row.code, row.name);
+      model.push_back(row);
+    } else if (op < 11 && !t_.Eof()) {
+      Row& row = model[static_cast<std::size_t>(t_.RecNo() - 1)];
+      t_.Edit();
+      if (random() % 2) t_.SetText("CODE", row.code = pick("ABC"));
+      else t_.SetText("NAME", row.name = pick("xyz"));
+      if (random() % 2) t_.Post();  // otherwise the next Locate posts it
+    } else if (op < 14 && !t_.Eof()) {
+      model[static_cast<std::size_t>(t_.RecNo() - 1)].deleted = true;
+      t_.Delete();
+    } else if (op == 14) {
+      ASSERT_EQ(t_.Pack(), "");
+      std::erase_if(model, [](const Row& r) { return r.deleted; });
+    } else {
+      const std::string code = pick("ABC");
+      const std::optional<std::string> name = random() % 2 ? std::optional<std::string>(pick("xyz")) : std::nullopt;
+      const long before = t_.Eof() ? -1 : t_.RecNo();
+      const bool found = name ? t_.Locate("CODE;NAME", {code, *name}) : t_.Locate("CODE", {code});
+      const long want = expected(code, name);
+      ASSERT_EQ(found, want != 0) << "step " << step;
+      if (found) {
+        ASSERT_EQ(t_.RecNo(), want) << "step " << step;
+        ASSERT_EQ(t_.GetText("CODE"), code);
+      } else if (before >= 0) {
+        ASSERT_EQ(t_.RecNo(), before) << "step " << step;
+      }
+    }
+    ASSERT_EQ(t_.RowCount(), std::count_if(model.begin(), model.end(), [](const Row& r) { return !r.deleted; }));
+  }
+}
+
+}  // namespace
+}  // namespace tz

@@ -1,0 +1,179 @@
+// Table opens exclude each other through OS file locks, in this process and across processes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/DbfTable.h"
+#include "data/Error.h"
+#include "data/FileLock.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+using test::TempDir;
+
+// Another process that holds a flock on the file until it is released.
+class LockingProcess {
+ public:
+  LockingProcess(const std::filesystem::path& file, bool exclusive) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(file.c_str(), O_RDONLY);
+      const char ok = (fd >= 0 && ::flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0) ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 'n';
+    (void)!::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    locked_ = ok == 'y';
+  }
+  ~LockingProcess() { Release(); }
+  bool locked() const { return locked_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    ::close(release_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+std::string OpenError(const std::filesystem::path& file, OpenMode mode) {
+  DbfTable t;
+  try {
+    t.Open(file, mode);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class DbfLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = dir_ / "L.DBF";
+    DbfTable::Create(file_, {{"A", FieldType::Character, 2}});
+  }
+  TempDir dir_;
+  std::filesystem::path file_;
+};
+
+TEST_F(DbfLock, SharedOpensCoexistAndExcludeAnExclusiveOne) {
+  DbfTable a, b;
+  a.Open(file_, OpenMode::Shared);
+  b.Open(file_, OpenMode::Shared);
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
+  a.Close();
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
+  b.Close();
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), "");
+}
+
+TEST_F(DbfLock, ExclusiveOpenExcludesEveryOther) {
+  DbfTable a;
+  a.Open(file_, OpenMode::Exclusive);
+  EXPECT_EQ(OpenError(file_, OpenMode::Shared), HeldByAnotherProgramMessage(file_));
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
+  a.Close();
+  EXPECT_EQ(OpenError(file_, OpenMode::Shared), "");
+}
+
+TEST_F(DbfLock, AnotherProcessHoldingTheFileBlocksExclusiveOpens) {
+  {
+    LockingProcess other(file_, /*exclusive=*/false);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(OpenError(file_, OpenMode::Shared), "");
+    EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
+  }
+  {
+    LockingProcess other(file_, /*exclusive=*/true);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(OpenError(file_, OpenMode::Shared), HeldByAnotherProgramMessage(file_));
+  }
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), "");
+}
+
+TEST_F(DbfLock, PackFailsAsTextWhileAnotherHolderExistsAndRestoresTheSharedLock) {
+  DbfTable t;
+  t.Open(file_, OpenMode::Shared);
+  for (const char* v : {"a", "b", "c"}) {
+    t.Append();
+    t.SetText("A", v);
+    t.Post();
+  }
+  t.First();
+  t.Delete();
+  {
+    LockingProcess other(file_, /*exclusive=*/false);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(t.Pack(), HeldByAnotherProgramMessage(file_));
+    EXPECT_EQ(t.RowCount(), 2);
+    t.Append();  // the table stays usable
+    t.SetText("A", "d");
+    t.Post();
+  }
+  EXPECT_EQ(t.Pack(), "");
+  EXPECT_EQ(test::ReadRows(file_).size(), 3u);  // a shared reader gets in: the lock is shared again
+  EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
+  t.Close();
+  EXPECT_EQ(test::ReadRows(file_).size(), 3u);
+}
+
+TEST_F(DbfLock, PackOfAnExclusiveOpenKeepsItExclusive) {
+  DbfTable t;
+  t.Open(file_, OpenMode::Exclusive);
+  t.Append();
+  t.Post();
+  t.Delete();
+  EXPECT_EQ(t.Pack(), "");
+  EXPECT_EQ(OpenError(file_, OpenMode::Shared), HeldByAnotherProgramMessage(file_));
+}
+
+TEST_F(DbfLock, PackKeepsRowsAnotherOpenAppended) {
+  DbfTable a, b;
+  a.Open(file_, OpenMode::Shared);
+  b.Open(file_, OpenMode::Shared);
+  a.Append();
+  a.SetText("A", "x");
+  a.Post();
+  b.Append();
+  b.SetText("A", "y");
+  b.Post();
+  b.Close();
+  a.First();
+  a.Delete();
+  EXPECT_EQ(a.Pack(), "");
+  a.Close();
+  const auto rows = test::ReadRows(file_);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("A"), "y");
+}
+
+TEST_F(DbfLock, ReadOnlyFileOpensButRefusesWrites) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
+  DbfTable t;
+  t.Open(file_, OpenMode::Shared);
+  EXPECT_THROW(t.Append(), Error);
+}
+
+}  // namespace
+}  // namespace tz

@@ -1,0 +1,111 @@
+#include "tools/lib/Dbase3Writer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "data/Clipper.h"
+#include "data/CodePage.h"
+#include "data/Error.h"
+
+namespace fs = std::filesystem;
+
+namespace tz::tools {
+namespace {
+
+constexpr unsigned char kDbase3 = 0x03;
+constexpr unsigned char kWindowsAnsi = 0x03;  // language driver: code page 1252
+
+void PutLe(std::string& out, std::size_t at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool IsInteger(const std::string& text) {
+  std::size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+std::string Header(const std::vector<Dbase3Field>& fields, std::size_t rowCount, int recordLength) {
+  const std::size_t headerLength = 32 + 32 * fields.size() + 1;
+  std::string header(headerLength, '\0');
+  header[0] = static_cast<char>(kDbase3);
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  header[1] = static_cast<char>(local.tm_year % 256);
+  header[2] = static_cast<char>(local.tm_mon + 1);
+  header[3] = static_cast<char>(local.tm_mday);
+  PutLe(header, 4, static_cast<std::uint32_t>(rowCount), 4);
+  PutLe(header, 8, static_cast<std::uint32_t>(headerLength), 2);
+  PutLe(header, 10, static_cast<std::uint32_t>(recordLength), 2);
+  header[29] = static_cast<char>(kWindowsAnsi);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::size_t at = 32 + 32 * f;
+    header.replace(at, fields[f].name.size(), fields[f].name);
+    header[at + 11] = fields[f].type;
+    header[at + 16] = static_cast<char>(fields[f].width);
+  }
+  header[headerLength - 1] = '\x0D';
+  return header;
+}
+
+}  // namespace
+
+void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
+                 const std::vector<std::vector<std::string>>& rows) {
+  const std::string where = "la tabla " + PathText(file);
+  int recordLength = 1;
+  for (const Dbase3Field& field : fields) {
+    if (field.name.empty() || field.name.size() > 10 || (field.type != 'C' && field.type != 'N') ||
+        field.width < 1 || field.width > 254)
+      throw Error("Definición no válida del campo '" + field.name + "' de " + where + ".");
+    recordLength += field.width;
+  }
+
+  std::string bytes = Header(fields, rows.size(), recordLength);
+  bytes.reserve(bytes.size() + rows.size() * static_cast<std::size_t>(recordLength) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string>& row = rows[r];
+    if (row.size() != fields.size())
+      throw Error("La fila " + IntToStr(static_cast<long long>(r + 1)) + " de " + where + " tiene " +
+                  IntToStr(static_cast<long long>(row.size())) + " valores y la tabla " +
+                  IntToStr(static_cast<long long>(fields.size())) + " campos.");
+    bytes += ' ';  // not deleted
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      const Dbase3Field& field = fields[f];
+      const auto width = static_cast<std::size_t>(field.width);
+      if (field.type == 'C') {
+        const std::string value = row[f].substr(0, width);
+        bytes += value;
+        bytes.append(width - value.size(), ' ');
+      } else {
+        if (!IsInteger(row[f]) || row[f].size() > width)
+          throw Error("El valor '" + row[f] + "' no cabe en el campo numérico " + field.name + " (" +
+                      IntToStr(field.width) + ") de " + where + ".");
+        bytes.append(width - row[f].size(), ' ');
+        bytes += row[f];
+      }
+    }
+  }
+  bytes += '\x1A';
+
+  fs::path temporary = file;
+  temporary += ".tmp";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  std::error_code ec;
+  if (out) fs::rename(temporary, file, ec);
+  if (!out || ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw Error("No se puede escribir " + where + ".");
+  }
+}
+
+}  // namespace tz::tools

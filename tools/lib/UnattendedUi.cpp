@@ -1,0 +1,24 @@
+#include "tools/lib/UnattendedUi.h"
+
+#include <utility>
+
+#include "templates/Plantihoras.h"
+
+namespace tz::tools {
+
+UnattendedUi::UnattendedUi(std::filesystem::path document, std::optional<std::string> templateCode)
+    : document_(std::move(document)), templateCode_(std::move(templateCode)) {}
+
+bool UnattendedUi::Confirm(const std::string& text) {
+  questions.push_back(text);
+  // The one question that mentions several templates is answered No.
+  return text.find("varias Plantillas") == std::string::npos;
+}
+
+TemplateChoice UnattendedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+  const bool typeCode = mode == TemplateDialogMode::ItacaToZarbo && templateCode_.has_value();
+  return RunTemplateDialogUnattended(mode, state, *this, typeCode ? templateCode_ : std::nullopt,
+                                     std::nullopt);
+}
+
+}  // namespace tz::tools
