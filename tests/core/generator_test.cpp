@@ -115,8 +115,9 @@ TEST(SchoolGenerator, BothEncodingsCarryTheSameText) {
     ASSERT_EQ(left.size(), right.size()) << path;
     for (std::size_t i = 0; i < left.size(); ++i)
       for (const char* attribute : {"nombre", "nombre_val", "apellido1", "apellido2", "codigo"})
-        if (left[i].HasAttribute(attribute))
+        if (left[i].HasAttribute(attribute)) {
           EXPECT_EQ(left[i].Attribute(attribute), right[i].Attribute(attribute)) << path << " " << attribute;
+        }
   }
 }
 
@@ -148,8 +149,9 @@ TEST_F(GeneratedSchool, CodesFitTheWorkTablesAndAreUnique) {
       const std::string code = e.Attribute(attribute);
       EXPECT_LE(code.size(), width) << path << " " << code;
       // Teachings repeat; every other code is a key, unique even when case is ignored.
-      if (std::string(attribute) != "ensenanza")
+      if (std::string(attribute) != "ensenanza") {
         EXPECT_TRUE(seen.insert(FoldCase(code)).second) << path << " repeats " << code;
+      }
     }
   }
 }

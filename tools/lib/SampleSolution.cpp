@@ -35,7 +35,7 @@ fs::path ExistingTable(const fs::path& workDir, const std::string& name) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
     throw Error("No existe la tabla " + name + " en " + PathText(workDir) +
-                ": conviértase antes el documento de ITACA a ZarboWin.");
+                ": convierta antes el documento de ITACA a ZarboWin.");
   return file;
 }
 
