@@ -232,6 +232,7 @@ void TMForm::closeEvent(QCloseEvent* event) {
     tz::WriteProfileInt(SettingsFile().toStdString(), "Transformadores", "Transformado",
                         state_.RunStatus);
   event->accept();
+  emit closed();
 }
 
 void TMForm::OpenHelp() {

@@ -52,6 +52,11 @@ class TMForm : public QWidget, public tz::UserInterface {
                                        const tz::MainState& state) override;
   void SetWaitCursor(bool on) override;
 
+ signals:
+  // The window closed: the program ends (also when it lives in ZarboWin's window,
+  // where closing it is not closing a top-level window).
+  void closed();
+
  public slots:
   void BExportarClick();
   void BImportarClick();

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   MainFormOptions options;
   options.parameters = parameters;
   TMForm form(options);
+  QObject::connect(&form, &TMForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   form.show();
   return app.exec();
 }

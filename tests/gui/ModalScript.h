@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -46,8 +47,18 @@ class ModalScript : public QObject {
 
  private:
   void Poll() {
+    if (trace_ && log.size() != traced_) {
+      for (; traced_ < log.size(); ++traced_) qInfo("modal: %s", qPrintable(log[traced_]));
+    }
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == answered_.data()) return;
+    if (modal == nullptr) return;
+    if (modal == answered_.data()) {
+      // The dialog loads its folder in the background and may take the typed
+      // name back when it arrives; type it again until the dialog is gone.
+      if (auto* fileDialog = qobject_cast<QFileDialog*>(modal); fileDialog && fileAnswer_)
+        TypeFileName(fileDialog);
+      return;
+    }
     if (auto* dialog = qobject_cast<TPlantillas*>(modal)) {
       if (!dialog->Activated()) return;  // its activation has not run yet
       Done(modal);
@@ -72,8 +83,8 @@ class ModalScript : public QObject {
       lastFileDialogFilters = fileDialog->nameFilters();
       lastFileDialogSuffix = fileDialog->defaultSuffix();
       if (answer) {
-        fileDialog->selectFile(*answer);
-        static_cast<QDialog*>(fileDialog)->accept();  // as the dialog's Open button
+        fileAnswer_ = *answer;
+        TypeFileName(fileDialog);
       } else {
         fileDialog->reject();
       }
@@ -82,6 +93,14 @@ class ModalScript : public QObject {
       log << QStringLiteral("unknown: %1").arg(QString::fromLatin1(modal->metaObject()->className()));
       modal->close();
     }
+  }
+
+  void TypeFileName(QFileDialog* dialog) {
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(*fileAnswer_);
+    else
+      dialog->selectFile(*fileAnswer_);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button
   }
 
   void AnswerBox(QMessageBox& box) {
@@ -108,7 +127,10 @@ class ModalScript : public QObject {
     box.close();
   }
 
-  void Done(QWidget* modal) { answered_ = modal; }
+  void Done(QWidget* modal) {
+    answered_ = modal;
+    fileAnswer_.reset();
+  }
 
  public:
   QString lastBoxTitle;
@@ -121,4 +143,8 @@ class ModalScript : public QObject {
  private:
   QTimer timer_;
   QPointer<QWidget> answered_;
+  std::optional<QString> fileAnswer_;
+  // TZ_MODAL_TRACE=1 prints every answered dialog, to see where a test waits.
+  bool trace_ = qEnvironmentVariableIsSet("TZ_MODAL_TRACE");
+  qsizetype traced_ = 0;
 };

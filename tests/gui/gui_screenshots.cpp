@@ -1,0 +1,87 @@
+// Renders the program's windows to PNG files for the documentation:
+//   gui_screenshots OUTPUT_DIR [DOCUMENT.xml]
+// Without a document, the small school of the window tests is used.
+// scripts/screenshots.sh runs it under Xvfb.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "GuiFixtures.h"
+#include "app/MainForm.h"
+#include "app/UiText.h"
+#include "templates/PlantihorasDialog.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QString& file) {
+  widget.show();
+  QTest::qWait(200);
+  const bool saved = widget.grab().save(file);
+  std::printf("%s %s\n", saved ? "escrito" : "FALLO", qPrintable(file));
+  return saved;
+}
+
+bool SaveMainWindow(const QStringList& parameters, const QString& file) {
+  MainFormOptions options;
+  options.parameters = parameters;
+  options.programDir = QDir::tempPath();
+  // The look inside ZarboWin's window, without a ZarboWin to live in.
+  options.embed = [](QWidget& w, std::uint64_t, QString*) {
+    w.setWindowFlags(w.windowFlags() | Qt::FramelessWindowHint);
+    return true;
+  };
+  TMForm form(options);
+  return Save(form, file);
+}
+
+bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
+                        const QString& file, std::string* firstCode = nullptr) {
+  TPlantillas dialog(mode, state);
+  dialog.show();
+  if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
+  if (firstCode && !dialog.Model().TemplateCodes().empty())
+    *firstCode = dialog.Model().TemplateCodes().front();
+  return Save(dialog, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ui::InstallFontSubstitutes();
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "uso: gui_screenshots CARPETA [DOCUMENTO.xml]\n");
+    return 2;
+  }
+  const QDir out(args[1]);
+  QDir().mkpath(out.path());
+  QTemporaryDir work;
+
+  tz::MainState state;
+  state.WorkDir = work.path().toStdString();
+  if (args.size() > 2) {
+    state.XmlFileName = QFile::encodeName(args[2]).toStdString();
+  } else {
+    const std::string xml = guitest::SchoolXml();
+    QFile f(QDir(work.path()).filePath("centro.xml"));
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(xml.data(), static_cast<qint64>(xml.size()));
+    f.close();
+    state.XmlFileName = QFile::encodeName(f.fileName()).toStdString();
+  }
+
+  bool ok = SaveMainWindow({}, out.filePath("ventana-principal.png"));
+  ok &= SaveMainWindow({"importar", "1"}, out.filePath("ventana-importar.png"));
+  ok &= SaveMainWindow({"exportar", "1"}, out.filePath("ventana-exportar.png"));
+  std::string firstCode;
+  ok &= SaveTemplateDialog(tz::TemplateDialogMode::ItacaToZarbo, state,
+                           out.filePath("plantillas-itaca-a-zarbowin.png"), &firstCode);
+  guitest::WriteDiasHoras(state.WorkDir, firstCode);
+  ok &= SaveTemplateDialog(tz::TemplateDialogMode::ZarboToItaca, state,
+                           out.filePath("plantillas-zarbowin-a-itaca.png"));
+  return ok ? 0 : 1;
+}

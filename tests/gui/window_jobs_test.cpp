@@ -110,7 +110,13 @@ class WindowJobsTest : public QObject {
 
   // Started by ZarboWin with "importar": the window closes itself and leaves 1.
   void zarboWinToItacaInHostMode() {
-    if (!fs::exists(Work() / "GRUPOST.DBF")) QSKIP("needs the work tables of itacaToZarboWin");
+    if (!fs::exists(Work() / "GRUPOST.DBF")) {  // run on its own: the import first
+      auto importer = Window({});
+      ModalScript script;
+      script.files.push_back(Document());
+      Button(*importer, "BExportar")->click();
+      QCOMPARE(script.log.last(), QStringLiteral("message: Proceso finalizado"));
+    }
     const auto code = [this](const char* table, const char* key, const char* value,
                              const char* field) {
       return guitest::Lookup(Work() / table, key, value, field);

@@ -1,0 +1,243 @@
+// Other processes at the work folder: ZarboWin holding a table open, and a
+// second instance of this program running the same job at the same time.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/WorkTables.h"
+#include "export/ZarboToItaca.h"
+#include "import/ItacaToZarbo.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadRows;
+using test::Row;
+using test::Snapshot;
+using test::TempDir;
+using test::WriteFile;
+
+// Every collection twice, so that every step writes rows. Each value named
+// in Variant() occurs once, so that a second school can differ in every table.
+const char* const kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
+<centro codigo="46000001" denominacion="IES Prova" curso="2024" version="1">
+ <ensenanzas><ensenanza ensenanza="3" abreviatura="ESO"/><ensenanza ensenanza="5" abreviatura="BAT"/></ensenanzas>
+ <cursos><curso codigo="C1" abreviatura="1ESO" padre="" ensenanza="3"/><curso codigo="C2" abreviatura="1BAT" padre="" ensenanza="5"/></cursos>
+ <cursos_grupo><curso_grupo grupo="1ESOA" curso="C1"/><curso_grupo grupo="1BATA" curso="C2"/></cursos_grupo>
+ <grupos>
+  <grupo codigo="1ESOA" nombre="Grup A" turno="M" ensenanza="3" tutor_ppal="111A" tutor_sec=""/>
+  <grupo codigo="1BATA" nombre="1r BAT A" turno="M" ensenanza="5" tutor_ppal="" tutor_sec="222B"/>
+ </grupos>
+ <contenidos>
+  <contenido codigo="MAT1" curso="C1" nombre_val="Matemàtiques" nombre_cas="Matemáticas"/>
+  <contenido codigo="EF" curso="C2" nombre_val="Educació Física" nombre_cas="Educación Física"/>
+ </contenidos>
+ <ocupaciones><ocupacion codigo="12345" nombre_val="Guàrdia" nombre_cas="Guardia"/><ocupacion codigo="999" nombre_val="Reunió" nombre_cas="Reunión"/></ocupaciones>
+ <docentes>
+  <docente apellido1="García" apellido2="López" nombre="Ana" fecha_ingreso="01/09/2010" documento="111A" ensenanza="3"/>
+  <docente apellido1="Pérez" apellido2="Soler" nombre="Joan" fecha_ingreso="01/09/2015" documento="222B" ensenanza="5"/>
+ </docentes>
+ <aulas><aula codigo="A101" nombre="Aula 101"/><aula codigo="LAB" nombre="Laboratori"/></aulas>
+ <plantillas_horario><plantilla_horario codigo="P1" descripcion_val="Matí" descripcion_cas="Mañana" turno="Matí"/></plantillas_horario>
+ <sesiones_horario>
+  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="1" hora_desde="08:00" hora_hasta="08:55"/>
+  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="2" hora_desde="08:55" hora_hasta="09:50"/>
+ </sesiones_horario>
+ <horarios_grupo>
+  <horario_grupo plantilla="P1" grupo="1ESOA" curso="C1" contenido="MAT1" docente="111A" aula="A101"/>
+  <horario_grupo plantilla="P1" grupo="1BATA" curso="C2" contenido="EF" docente="222B" aula="LAB"/>
+ </horarios_grupo>
+ <horarios_ocupaciones>
+  <horario_ocupacion plantilla="P1" ocupacion="12345" docente="111A"/>
+  <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
+ </horarios_ocupaciones>
+</centro>
+)";
+
+// The same school with something changed in what every work table holds.
+std::string Variant() {
+  std::string text = kSchool;
+  const std::vector<std::pair<std::string, std::string>> changes = {
+      {"abreviatura=\"1ESO\"", "abreviatura=\"1ESOX\""},  // CURSOST
+      {"nombre=\"Grup A\"", "nombre=\"Grup X\""},           // GRUPOST
+      {"Matemàtiques", "Àlgebra"},                          // ASIGNOMT, ASIGT
+      {"nombre=\"Ana\"", "nombre=\"Xènia\""},               // PROFT
+      {"nombre=\"Aula 101\"", "nombre=\"Aula X\""},         // AULAT
+      {"hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""},     // DIASHORAST
+  };
+  for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+using TableSet = std::map<std::string, std::vector<Row>>;
+
+TableSet ReadSet(const fs::path& work) {
+  TableSet set;
+  for (WorkTable table : RebuiltTables()) {
+    const fs::path file = work / (TableName(table) + ".DBF");
+    if (fs::exists(file)) set[TableName(table)] = ReadRows(file);
+  }
+  return set;
+}
+
+JobOutcome Import(const fs::path& work, const fs::path& document) {
+  MainState state;
+  state.WorkDir = work;
+  test::ScriptedUi ui;
+  ui.files.push_back(document);
+  return BExportarClick(state, ui).outcome;
+}
+
+// A child process that holds `file` with an exclusive flock, as ZarboWin does,
+// until the object is destroyed.
+class LockingProcess {
+ public:
+  explicit LockingProcess(const fs::path& file) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(file.c_str(), O_RDWR);
+      const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 'n';
+    (void)!::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    if (ok != 'y') throw std::runtime_error("the child could not lock " + file.string());
+  }
+  ~LockingProcess() {
+    ::close(release_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  LockingProcess(const LockingProcess&) = delete;
+  LockingProcess& operator=(const LockingProcess&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+class ConcurrentAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(work_);
+    WriteFile(schoolA_, kSchool);
+    WriteFile(schoolB_, Variant());
+  }
+
+  // A work folder holding the tables of one run over `document`, with a SOLUC.
+  void EarlierRun(const fs::path& document) {
+    ASSERT_EQ(Import(work_, document), JobOutcome::Finished);
+    std::string out;
+    ASSERT_EQ(test::RunPython({(test::SourceDir() / "tests/python/make_soluc.py").string(),
+                               (work_ / "SOLUC.DBF").string(), "db3",
+                               R"([["MAT1","*479",1,1,"1ESOA","GARCA","AU1"]])"},
+                              &out),
+              0)
+        << out;
+  }
+
+  TempDir dir_;
+  fs::path work_ = dir_ / "ztemp";
+  fs::path schoolA_ = dir_ / "centro.xml";
+  fs::path schoolB_ = dir_ / "otro centro.xml";
+};
+
+TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesNothing) {
+  EarlierRun(schoolA_);
+  struct Case {
+    bool toItaca;
+    const char* table;
+  };
+  const std::vector<Case> cases = {
+      {false, "PROFT"}, {false, "ASIGT"},     {false, "DIASHORAST"},
+      {true, "SOLUC"},  {true, "GRUPOST"},    {true, "DIASHORAST"}, {true, "ASIGT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.toItaca ? "ZarboWin -> ITACA" : "ITACA -> ZarboWin") + ", " + c.table +
+                 " held");
+    const auto before = Snapshot(dir_.path());
+    MainState state;
+    state.WorkDir = work_;
+    test::ScriptedUi ui;
+    ui.files.push_back(schoolB_);
+    JobOutcome outcome;
+    {
+      LockingProcess zarbowin(work_ / (std::string(c.table) + ".DBF"));
+      outcome = c.toItaca ? BImportarClick(state, ui).outcome : BExportarClick(state, ui).outcome;
+    }
+    EXPECT_EQ(outcome, JobOutcome::Failed);
+    ASSERT_FALSE(ui.errors.empty());
+    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos) << ui.errors.back();
+    EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos) << ui.errors.back();
+    EXPECT_TRUE(Snapshot(dir_.path()) == before) << "the work folder or the documents changed";
+  }
+}
+
+// Two instances started together on the same work folder, over two schools:
+// afterwards every table opens, and together they are one school's complete
+// set (or, when both gave way, the earlier set); no staging folder is left.
+TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
+  TempDir aloneA, aloneB;
+  ASSERT_EQ(Import(aloneA.path(), schoolA_), JobOutcome::Finished);
+  ASSERT_EQ(Import(aloneB.path(), schoolB_), JobOutcome::Finished);
+  const TableSet setA = ReadSet(aloneA.path());
+  const TableSet setB = ReadSet(aloneB.path());
+  for (WorkTable table : RebuiltTables())
+    ASSERT_NE(setA.at(TableName(table)), setB.at(TableName(table))) << "the schools must differ in " << TableName(table);
+
+  EarlierRun(schoolA_);
+  int finished = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const TableSet earlier = ReadSet(work_);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      if (children[i] == 0) {
+        // Alternate who starts first, so both orders of the race are tried.
+        const bool isA = (i + round) % 2 == 0;
+        ::_exit(static_cast<int>(Import(work_, isA ? schoolA_ : schoolB_)));
+      }
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << "an instance crashed";
+      const int code = WEXITSTATUS(status);
+      EXPECT_TRUE(code == static_cast<int>(JobOutcome::Finished) || code == static_cast<int>(JobOutcome::Failed));
+      if (code == static_cast<int>(JobOutcome::Finished)) ++finished;
+    }
+    TableSet now;
+    ASSERT_NO_THROW(now = ReadSet(work_)) << "a table does not open";
+    EXPECT_TRUE(now == setA || now == setB || now == earlier) << "the tables are a mix of two runs";
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "SOLUC.DBF" || setA.count(name.substr(0, name.size() - 4)))
+          << "left in the work folder: " << name;
+    }
+  }
+  EXPECT_GT(finished, 0) << "no instance ever finished";
+}
+
+}  // namespace
+}  // namespace tz
