@@ -20,6 +20,12 @@ std::string Cp1252ToUtf8(std::string_view text);
 char32_t Cp1252ToUnicode(unsigned char byte);
 unsigned char UnicodeToCp1252(char32_t codePoint);
 
+// UTF-8 primitives shared by the converters.
+void AppendUtf8(std::string& out, char32_t codePoint);
+// Length of the valid UTF-8 sequence at `i` with its code point, or 0 when the
+// bytes there are not one (overlong forms and surrogates included).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint);
+
 // A path as Windows-1252 text, for messages.
 std::string PathText(const std::filesystem::path& path);
 

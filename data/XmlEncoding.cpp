@@ -8,45 +8,6 @@
 namespace tz {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Length of the valid UTF-8 sequence at `i` with its code point, or 0 when the
-// bytes there are not one (overlong forms and surrogates included).
-std::size_t NextUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) { cp = c; return 1; }
-  std::size_t extra;
-  char32_t min;
-  if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; min = 0x80; }
-  else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; min = 0x800; }
-  else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; min = 0x10000; }
-  else return 0;
-  if (i + extra >= s.size()) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return extra + 1;
-}
-
 std::size_t LineAt(std::string_view text, std::size_t offset) {
   return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
@@ -151,7 +112,7 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
         continue;
       }
       char32_t cp;
-      const std::size_t len = NextUtf8(bytes, i, cp);
+      const std::size_t len = DecodeUtf8(bytes, i, cp);
       if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
         error = std::string(declared == Declared::Ascii ? "carácter no ASCII"
                                                          : "secuencia UTF-8 no válida") +
@@ -282,7 +243,7 @@ std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom)
   if (utf16) AppendUtf16(out, 0xFEFF, bigEndian);
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp;
-    std::size_t len = NextUtf8(utf8, i, cp);
+    std::size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) { cp = '?'; len = 1; }  // never produced by the parser or by Cp1252ToUtf8
     i += len;
     if (utf16) {
