@@ -16,7 +16,7 @@ import sys
 
 import dbf
 
-SPECS = {
+LAYOUTS = {
     "db3": ("db3", "NUM N(5,0); ASIG C(10); TAREA C(10); DIA N(1,0); HORA N(2,0); "
                    "CODGRUPO C(10); PROF C(10); AULA C(10); FIJA L"),
     "vfp": ("vfp", "NUM I; ASIG C(10); TAREA C(10); DIA I; HORA I; "
@@ -28,8 +28,8 @@ SPECS = {
 
 def main():
     output, kind, rows_json = sys.argv[1], sys.argv[2], sys.argv[3]
-    dbf_type, spec = SPECS[kind]
-    table = dbf.Table(output, spec, dbf_type=dbf_type, codepage="cp1252")
+    dbf_type, layout = LAYOUTS[kind]
+    table = dbf.Table(output, layout, dbf_type=dbf_type, codepage="cp1252")
     table.open(dbf.READ_WRITE)
     fields = dbf.field_names(table)
     for number, row in enumerate(json.loads(rows_json), start=1):
