@@ -1,7 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +21,25 @@ Scratch& Scratch::Get() {
   return scratch;
 }
 
+namespace {
+
+// libFuzzer ends with _Exit, so the folders of finished processes are swept here.
+void RemoveStaleScratch(const fs::path& base) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("tzfuzz-", 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + 7, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 Scratch::Scratch() {
   std::error_code ec;
   const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  RemoveStaleScratch(base);
   path_ = base / ("tzfuzz-" + std::to_string(::getpid()));
   fs::remove_all(path_, ec);
   fs::create_directories(path_);

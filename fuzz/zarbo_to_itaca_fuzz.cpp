@@ -58,13 +58,18 @@ const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 using Files = std::map<std::string, std::string>;
 
-// The work tables of one import of the school, made once.
+// The work tables of one import of the school, made once, from an older
+// version of it (another end for the first session), so that a rebuilt
+// DIASHORAST differs from the one in place.
 const Files& WorkTables() {
   static const Files tables = [] {
     const fs::path root = tz::fuzz::Scratch::Get().Reset("base");
     const fs::path work = root / "ztemp";
     fs::create_directory(work);
-    tz::fuzz::WriteBytes(root / "centro.xml", kSchool);
+    std::string older = kSchool;
+    const std::string end = "hora_hasta=\"08:55\"";
+    older.replace(older.find(end), end.size(), "hora_hasta=\"08:50\"");
+    tz::fuzz::WriteBytes(root / "centro.xml", older);
     tz::MainState state;
     state.WorkDir = work;
     tz::fuzz::FuzzUi ui(root / "centro.xml", 0);

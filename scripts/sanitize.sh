@@ -13,7 +13,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g+
 cmake --build "$build" -j2
 
 # halt_on_error for UBSan too: a report must fail the test, not scroll past.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# (no strict_string_checks: libxkbcommon-x11 legally strndup()s unterminated X names.)
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/fuzz/lsan.supp"
 export QT_QPA_PLATFORM=offscreen

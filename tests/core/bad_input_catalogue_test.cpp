@@ -166,10 +166,12 @@ std::string MakeSoluc(const std::string& kind, const std::string& rows = kSolucR
 }
 
 // The work folder after one good ITACA to ZarboWin run, with ZarboWin's SOLUC.
+// The run read an older version of the document, with another time for the
+// first session, so that a DIASHORAST rebuilt from the current one shows.
 const Files& EarlierRun() {
   static const Files files = [] {
     TempDir dir;
-    WriteFile(dir / "centro.xml", kSchool);
+    WriteFile(dir / "centro.xml", Replace(kSchool, "hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""));
     MainState state;
     state.WorkDir = dir / "ztemp";
     fs::create_directory(state.WorkDir);
@@ -324,7 +326,9 @@ std::vector<BadInput> Catalogue() {
        JobOutcome::Finished, "",
        [](Scene& s) {
          for (const test::Row& row : ReadRows(s.Table("AULAT")))
-           if (row.at("ABREV_ITACA") == "LAB") EXPECT_EQ(row.at("NOMBRE"), "&lol9;") << "an entity was expanded";
+           if (row.at("ABREV_ITACA") == "LAB") {
+             EXPECT_EQ(row.at("NOMBRE"), "&lol9;") << "an entity was expanded";
+           }
        }},
       {"contenido without codigo", Z, SchoolWith("<contenido codigo=\"EF\" ", "<contenido "), F,
        "Falta el atributo \"codigo\" en el elemento /centro/contenidos/contenido nº 2"},
@@ -461,7 +465,7 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
     Prepare(scene);
     row.arrange(scene);
     if (scene.rootDefeats && ::geteuid() == 0) {
-      std::printf("[  SKIPPED ] %s: %s (root ignores file permissions)\n", JobName(row.job), row.what);
+      std::printf("Row left out (root ignores file permissions): %s: %s\n", JobName(row.job), row.what);
       continue;
     }
     const Files before = Snapshot(scene.root.path());

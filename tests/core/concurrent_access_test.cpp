@@ -89,6 +89,17 @@ TableSet ReadSet(const fs::path& work) {
   return set;
 }
 
+// Which run each table comes from, for the failure message: "ASIGT=A PROFT=B ...".
+std::string Origins(const TableSet& now, const TableSet& a, const TableSet& b, const TableSet& earlier) {
+  std::string text;
+  for (const auto& [name, rows] : now) {
+    const char* origin = rows == a.at(name) ? "A" : rows == b.at(name) ? "B" : "?";
+    if (earlier.count(name) && rows == earlier.at(name)) origin = rows == a.at(name) ? "A/antes" : "antes";
+    text += name + "=" + origin + " ";
+  }
+  return text;
+}
+
 JobOutcome Import(const fs::path& work, const fs::path& document) {
   MainState state;
   state.WorkDir = work;
@@ -196,6 +207,7 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
 // Two instances started together on the same work folder, over two schools:
 // afterwards every table opens, and together they are one school's complete
 // set (or, when both gave way, the earlier set); no staging folder is left.
+// The race is narrow, so it is run many times.
 TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
   TempDir aloneA, aloneB;
   ASSERT_EQ(Import(aloneA.path(), schoolA_), JobOutcome::Finished);
@@ -207,7 +219,7 @@ TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
 
   EarlierRun(schoolA_);
   int finished = 0;
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const TableSet earlier = ReadSet(work_);
     pid_t children[2];
@@ -229,7 +241,8 @@ TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
     }
     TableSet now;
     ASSERT_NO_THROW(now = ReadSet(work_)) << "a table does not open";
-    EXPECT_TRUE(now == setA || now == setB || now == earlier) << "the tables are a mix of two runs";
+    EXPECT_TRUE(now == setA || now == setB || now == earlier)
+        << "the tables are a mix of two runs: " << Origins(now, setA, setB, earlier);
     for (const auto& entry : fs::directory_iterator(work_)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "SOLUC.DBF" || setA.count(name.substr(0, name.size() - 4)))
