@@ -55,6 +55,23 @@ FileLock FileLock::Acquire(const std::filesystem::path& file, bool exclusive) {
   return lock;
 }
 
+FileLock FileLock::AcquireFolder(const std::filesystem::path& folder) {
+  FileLock lock;
+  lock.fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock.fd_ < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR)
+      throw Error("No existe la carpeta de trabajo " + PathText(folder) + ".");
+    throw Error("No se puede abrir la carpeta de trabajo " + PathText(folder) + ": " +
+                std::strerror(err) + ".");
+  }
+  if (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0)
+    throw Error("Otra conversión está trabajando ahora en la carpeta " + PathText(folder) +
+                ". Espere a que termine y vuelva a intentarlo.");
+  lock.exclusive_ = true;
+  return lock;
+}
+
 bool FileLock::Upgrade() {
   if (exclusive_) return true;
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

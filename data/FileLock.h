@@ -22,6 +22,10 @@ class FileLock {
   // Throws tz::Error when the file cannot be opened or another holder forbids the lock.
   static FileLock Acquire(const std::filesystem::path& file, bool exclusive);
 
+  // An exclusive lock on a folder itself, so that two conversions never work in
+  // the same work directory at once. Throws tz::Error when another one holds it.
+  static FileLock AcquireFolder(const std::filesystem::path& folder);
+
   // Changes the lock in place; returns false when another holder forbids it.
   bool Upgrade();    // to exclusive
   void Downgrade();  // to shared

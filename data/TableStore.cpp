@@ -38,11 +38,14 @@ TableStore::~TableStore() {
   }
 }
 
+void TableStore::LockWorkDir() {
+  if (workDirLock_.Fd() < 0) workDirLock_ = FileLock::AcquireFolder(workDir_);
+}
+
 fs::path TableStore::StagingDir() {
   if (stagingDir_.empty()) {
+    LockWorkDir();
     std::error_code ec;
-    if (!fs::is_directory(workDir_, ec))
-      throw Error("No existe la carpeta de trabajo " + PathText(workDir_) + ".");
     static std::atomic<int> counter{0};
     fs::path dir = workDir_ / ("~transzarbo-" + std::to_string(::getpid()) + "-" +
                                std::to_string(counter++));
@@ -78,7 +81,8 @@ DbfTable TableStore::Open(WorkTable table, OpenMode mode) const {
   return t;
 }
 
-void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) const {
+void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
+  LockWorkDir();
   for (WorkTable table : tables) {
     for (const fs::path& file : CaseVariants(workDir_, DbfName(table)))
       FileLock::Acquire(file, /*exclusive=*/true);

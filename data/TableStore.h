@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/DbfTable.h"
+#include "data/FileLock.h"
 #include "data/WorkTables.h"
 
 namespace tz {
@@ -34,7 +35,7 @@ class TableStore {
 
   // Fails with the engine's message when another program holds one of the work
   // directory's tables (an exclusive lock cannot be had). Missing tables pass.
-  void CheckNotHeld(const std::vector<WorkTable>& tables) const;
+  void CheckNotHeld(const std::vector<WorkTable>& tables);
 
   // Puts every created table in place. All or nothing: on failure the work
   // directory is restored and tz::Error thrown.
@@ -42,10 +43,12 @@ class TableStore {
 
  private:
   std::filesystem::path StagingDir();
+  void LockWorkDir();
 
   std::filesystem::path workDir_;
   std::filesystem::path stagingDir_;
   std::set<WorkTable> created_;
+  FileLock workDirLock_;
 };
 
 }  // namespace tz

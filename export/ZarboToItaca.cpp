@@ -104,25 +104,44 @@ void BuildDocument(XmlDocument& doc, const Header& header, const std::string& ex
   WriteOccupationTimetableRecords(run, root);
 }
 
-// The document waits under a temporary name until the new DIASHORAST is in
-// place, so a failed commit leaves no output (or the earlier one) behind.
+void RenameOrThrow(const fs::path& from, const fs::path& to, const fs::path& named) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec)
+    throw Error("No se puede escribir el documento " + PathText(named) + ": " +
+                Utf8ToCp1252(ec.message()) + ".");
+}
+
+// The document and the new DIASHORAST go in place together: the document is
+// put in place first (the earlier one kept aside), then the tables are
+// committed; if the commit fails, the earlier document comes back.
 void SaveAndCommit(const XmlDocument& doc, TableStore& tables, const fs::path& output) {
-  const fs::path pending =
-      output.parent_path() /
-      ("~" + output.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  const std::string stem = "~" + output.filename().string() + "." + std::to_string(::getpid());
+  const fs::path pending = output.parent_path() / (stem + ".tmp");
+  const fs::path earlier = output.parent_path() / (stem + ".old");
+  std::error_code ec;
+  const bool hadEarlier = fs::is_regular_file(output, ec);
+  bool placed = false;
   try {
     doc.Save(pending);
+    if (hadEarlier) RenameOrThrow(output, earlier, output);
+    try {
+      RenameOrThrow(pending, output, output);
+    } catch (...) {
+      if (hadEarlier) fs::rename(earlier, output, ec);
+      throw;
+    }
+    placed = true;
     tables.Commit();
-    std::error_code ec;
-    fs::rename(pending, output, ec);
-    if (ec)
-      throw Error("No se puede escribir el documento " + PathText(output) + ": " +
-                  Utf8ToCp1252(ec.message()) + ".");
   } catch (...) {
-    std::error_code ec;
     fs::remove(pending, ec);
+    if (placed) {
+      fs::remove(output, ec);
+      if (hadEarlier) fs::rename(earlier, output, ec);
+    }
     throw;
   }
+  if (hadEarlier) fs::remove(earlier, ec);
 }
 
 }  // namespace

@@ -420,7 +420,7 @@ std::vector<BadInput> Catalogue() {
        "le falta el campo AULA"},
       {"SOLUC field of an unknown type", I,
        Soluc([](std::string b) {
-         b[2 * 32 + 11] = 'Q';  // the type of ASIG, the second field
+         b.replace(2 * 32 + 11, 1, "Q");  // the type of ASIG, the second field
          return b;
        }),
        F, "SOLUC"},
