@@ -137,3 +137,23 @@ TEST(TableStore, MissingWorkDirectoryIsNamed) {
 
 }  // namespace
 }  // namespace tz::test
+
+namespace tz::test {
+namespace {
+
+TEST(TableStore, OneStoreAtATimeWorksInAFolder) {
+  TempDir dir;
+  TableStore first(dir.path());
+  first.Create(WorkTable::ProfT);
+  TableStore second(dir.path());
+  try {
+    second.CheckNotHeld({WorkTable::ProfT});
+    ADD_FAILURE() << "two stores worked in one folder";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Otra conversión"), std::string::npos) << e.what();
+  }
+  first.Commit();
+}
+
+}  // namespace
+}  // namespace tz::test
