@@ -1,7 +1,12 @@
 // Itaca: the vocabulary of the ITACA document in one place.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+namespace tz {
+class XmlDocument;
+}
 
 namespace tz::itaca {
 
@@ -18,6 +23,11 @@ inline constexpr const char* kTemplates = "/centro/plantillas_horario/plantilla_
 inline constexpr const char* kTemplateSessions = "/centro/sesiones_horario/sesion_horario";
 inline constexpr const char* kGroupSessions = "/centro/horarios_grupo/horario_grupo";
 inline constexpr const char* kOccupationSessions = "/centro/horarios_ocupaciones/horario_ocupacion";
+
+// Loads the ITACA document of `file`. A file that does not parse, or whose
+// root is not `centro`, throws tz::Error saying which file and why: both jobs
+// refuse it before they touch anything.
+void LoadDocument(XmlDocument& doc, const std::filesystem::path& file);
 
 // Day letter of a day number 1 (Monday) to 7 (Sunday); empty for any other number.
 std::string DayLetter(long long day);

@@ -34,6 +34,11 @@ fs::path WorkDirectory() {
 #endif
 }
 
+bool FileExists(const fs::path& file) {
+  std::error_code ec;
+  return !file.empty() && fs::is_regular_file(file, ec);
+}
+
 std::vector<fs::path> CaseVariants(const fs::path& dir, const std::string& name) {
   std::vector<fs::path> variants;
   std::error_code ec;

@@ -16,6 +16,9 @@ std::filesystem::path WorkDirectory();
 // case-sensitive ("SOLUC.DBF" finds "soluc.dbf"). When no variant exists, dir/name.
 std::filesystem::path FindFileNoCase(const std::filesystem::path& dir, const std::string& name);
 
+// Whether `file` names an existing regular file (the empty path never does).
+bool FileExists(const std::filesystem::path& file);
+
 // Every file in `dir` whose name equals `name` when letter case is ignored.
 std::vector<std::filesystem::path> CaseVariants(const std::filesystem::path& dir,
                                                 const std::string& name);

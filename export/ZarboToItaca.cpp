@@ -9,6 +9,7 @@
 #include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/Error.h"
+#include "data/Itaca.h"
 #include "data/TableStore.h"
 #include "data/WorkDirectory.h"
 #include "data/XmlDocument.h"
@@ -40,22 +41,11 @@ class WaitCursor {
   UserInterface& ui_;
 };
 
-bool IsFile(const fs::path& file) {
-  std::error_code ec;
-  return !file.empty() && fs::is_regular_file(file, ec);
-}
-
 // Read before the template dialog: a file that cannot give the header would
 // otherwise fail only after DIASHORAST had been rebuilt for nothing.
 Header LoadHeader(XmlDocument& doc, const fs::path& file) {
-  if (!doc.Load(file))  // the engine's text already names the file and the place
-    throw Error(doc.LoadError().empty()
-                    ? "El archivo " + PathText(file) + " no es un documento XML válido."
-                    : doc.LoadError());
+  itaca::LoadDocument(doc, file);
   const XmlElement root = doc.DocumentElement();
-  if (root.IsNull() || root.Name() != "centro")
-    throw Error("El documento " + PathText(file) +
-                " no es un documento de ITACA: su elemento raíz no es centro.");
   for (const char* name : {"codigo", "denominacion", "curso", "version"}) {
     if (!root.HasAttribute(name))
       throw Error("Al elemento centro del documento " + PathText(file) + " le falta el atributo " +
@@ -159,7 +149,7 @@ ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClo
   ui.ShowMessage(kNotice);
   if (std::optional<fs::path> chosen = ui.ChooseXmlFile()) state.XmlFileName = *chosen;
 
-  if (!IsFile(state.XmlFileName) || !IsFile(FindFileNoCase(state.WorkDir, "SOLUC.DBF"))) {
+  if (!FileExists(state.XmlFileName) || !FileExists(FindFileNoCase(state.WorkDir, "SOLUC.DBF"))) {
     ui.ShowMessage(kNoFile);
     if (state.HostMode) state.RunStatus = -1;
     result.outcome = JobOutcome::NoFile;

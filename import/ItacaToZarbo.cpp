@@ -6,6 +6,7 @@
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
+#include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
 #include "import/Steps.h"
 
@@ -13,24 +14,6 @@ namespace fs = std::filesystem;
 
 namespace tz {
 namespace {
-
-bool FileExists(const fs::path& file) {
-  std::error_code ec;
-  return !file.empty() && fs::is_regular_file(file, ec);
-}
-
-// A document that does not parse, or is not an ITACA document, would rebuild
-// every table without rows; it is refused before anything is touched.
-void CheckItacaDocument(const XmlDocument& doc, bool loaded, const fs::path& file) {
-  if (!loaded)
-    throw Error("El archivo " + PathText(file) + " no se puede leer como documento XML: " +
-                doc.LoadError());
-  const XmlElement root = doc.DocumentElement();
-  if (root.IsNull() || root.Name() != "centro")
-    throw Error("El archivo " + PathText(file) +
-                " no es un documento de ITACA: su elemento raíz es '" +
-                (root.IsNull() ? std::string() : root.Name()) + "' y debe ser 'centro'.");
-}
 
 void TakeTemplateChoice(MainState& state, UserInterface& ui) {
   state.SelectedTemplate.clear();
@@ -80,9 +63,10 @@ ImportResult BExportarClick(MainState& state, UserInterface& ui) {
 
   bool waiting = false;
   try {
+    // A document that does not parse, or is not an ITACA document, would
+    // rebuild every table without rows: it is refused before anything is touched.
     XmlDocument doc;
-    const bool loaded = doc.Load(state.XmlFileName);
-    CheckItacaDocument(doc, loaded, state.XmlFileName);
+    itaca::LoadDocument(doc, state.XmlFileName);
 
     if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui);
 
