@@ -7,8 +7,6 @@
 namespace tz {
 namespace {
 
-constexpr int kCodeWidth = 10;  // GRUPOST.ABREV
-
 // Attribute `value` of the first element whose attribute `key` holds each key,
 // in document order. A collection of fewer than two elements gives nothing.
 class FirstMatchMap {
@@ -42,25 +40,11 @@ class FirstMatchMap {
   std::map<std::string, std::string> values_;
 };
 
-std::string CutToWidth(const std::string& code) {
-  if (code.size() <= kCodeWidth) return code;
-  return LeftChars(code, 8) + RightChars(code, 2);
-}
-
-// The key itself, cut to the field as first 8 and last 2 characters. A taken
-// code, or one whose cut form is taken, is numbered; every candidate is checked
-// in the form it is stored, so that no two groups share ABREV. Where the cut
-// forms run out (past 99), the base gives up characters to the number.
+// The key itself, cut to the field. A taken code, or one whose cut form is
+// taken, is numbered, so that no two groups share ABREV.
 std::string UniqueGroupCode(const std::string& key, const CodeList& given) {
-  if (!given.Contains(key) && !given.Contains(CutToWidth(key))) return CutToWidth(key);
-  const std::string base = key.size() >= kCodeWidth ? LeftChars(key, 9) : key;
-  for (long long n = 1;; ++n) {
-    const std::string number = IntToStr(n);
-    const std::string cut = CutToWidth(base + number);
-    if (!given.Contains(cut)) return cut;
-    const std::string fitting = LeftChars(base, kCodeWidth - static_cast<int>(number.size())) + number;
-    if (!given.Contains(fitting)) return fitting;
-  }
+  if (!given.Contains(key) && !given.Contains(CutToKeyWidth(key))) return CutToKeyWidth(key);
+  return NumberedKeyCode(key, [&](const std::string& code) { return given.Contains(code); });
 }
 
 bool StartsWithDigit(const std::string& text) {

@@ -2,31 +2,15 @@
 #include <utility>
 
 #include "data/Itaca.h"
+#include "import/CodeList.h"
 #include "import/Steps.h"
 
 namespace tz {
 namespace {
 
-constexpr int kCodeWidth = 10;  // ASIGNOMT.COD
-
-std::string CutToWidth(const std::string& code) {
-  if (code.size() <= kCodeWidth) return code;
-  return LeftChars(code, 8) + RightChars(code, 2);
-}
-
-// A code of its own for a subject whose code an earlier subject of another
-// name holds: the code numbered 1, 2, 3... and cut to the field, checked in
-// the form it is stored. Where the cut forms run out (past 99), the base gives
-// up characters to the number.
+// A code of its own for a subject whose code an earlier subject of another name holds.
 std::string FreshCode(const std::string& code, const NameList& used) {
-  const std::string base = code.size() >= kCodeWidth ? LeftChars(code, 9) : code;
-  for (long long n = 1;; ++n) {
-    const std::string number = IntToStr(n);
-    const std::string cut = CutToWidth(base + number);
-    if (!used.count(cut)) return cut;
-    const std::string fitting = LeftChars(base, kCodeWidth - static_cast<int>(number.size())) + number;
-    if (!used.count(fitting)) return fitting;
-  }
+  return NumberedKeyCode(code, [&](const std::string& candidate) { return used.count(candidate) > 0; });
 }
 
 struct Subject {
@@ -90,7 +74,7 @@ void ConvertSubjects(ImportRun& run) {
     }
     const bool taken = used.count(s.code) > 0;
     const bool nameIsNew = seen.insert(s.name).second;
-    if (nameIsNew && !taken) s.code = CutToWidth(s.code);
+    if (nameIsNew && !taken) s.code = CutToKeyWidth(s.code);
 
     if (nameIsNew) {
       // A new name never merges: a taken code belongs to a subject of another name.
