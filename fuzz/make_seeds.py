@@ -50,16 +50,16 @@ def column(work_dir, table, field):
 
 
 def write_foreign_tables(out_dir):
-    specs = {
+    layouts = {
         "db3-types": ("db3", "NAME C(12); AMOUNT N(8,2); WHEN D; OK L; NOTE M"),
         "clp-types": ("clp", "NAME C(12); AMOUNT N(8,2); WHEN D; OK L"),
         "vfp-types": ("vfp", "NAME C(12); COUNT I; PRICE Y; AT T; RATIO B; WHEN D; OK L"),
     }
     rows = [("Matem\u00e0tiques", 1), ("Guardia", 2), ("", 0), ("\u00d1and\u00fa", -3)]
     with tempfile.TemporaryDirectory() as tmp:
-        for name, (kind, spec) in specs.items():
+        for name, (kind, layout) in layouts.items():
             path = os.path.join(tmp, name + ".dbf")
-            table = dbf.Table(path, spec, dbf_type=kind, codepage="cp1252")
+            table = dbf.Table(path, layout, dbf_type=kind, codepage="cp1252")
             table.open(dbf.READ_WRITE)
             for text, number in rows:
                 values = {"name": text}
