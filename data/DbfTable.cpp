@@ -159,7 +159,7 @@ struct DbfTable::Impl {
     while (size > 0) {
       const ssize_t n = ::pwrite(lock.Fd(), data, size, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw Error("No se puede escribir en la tabla " + table + ": " + std::strerror(errno) + ".");
+      if (n <= 0) throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(errno) + ".");
       data += n;
       offset += static_cast<std::size_t>(n);
       size -= static_cast<std::size_t>(n);
@@ -184,13 +184,13 @@ struct DbfTable::Impl {
 
   static std::string ReadWholeFile(int fd, const std::string& table) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) throw Error("No se puede leer la tabla " + table + ": " + std::strerror(errno) + ".");
+    if (::fstat(fd, &info) != 0) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(errno) + ".");
     std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw Error("No se puede leer la tabla " + table + ": " + std::strerror(errno) + ".");
+      if (n < 0) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(errno) + ".");
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -354,14 +354,14 @@ void DbfTable::Create(const std::filesystem::path& file, const std::vector<Field
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Error("No se puede crear la tabla " + table + ": ya existe.");
-    throw Error("No se puede crear la tabla " + table + ": " + std::strerror(errno) + ".");
+    throw Error("No se puede crear la tabla " + table + ": " + SystemErrorText(errno) + ".");
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string why = std::strerror(errno);
+      const std::string why = SystemErrorText(errno);
       ::close(fd);
       ::unlink(file.c_str());
       throw Error("No se puede crear la tabla " + table + ": " + why + ".");
@@ -533,7 +533,7 @@ std::string DbfTable::Pack() {
     t.WriteCount(keptCount);
     t.StampDate();
     if (::ftruncate(t.lock.Fd(), static_cast<off_t>(t.layout.headerLength + tail.size())) != 0)
-      throw Error("No se puede acortar la tabla " + t.table + ": " + std::strerror(errno) + ".");
+      throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(errno) + ".");
     t.records = std::move(kept);
     t.count = t.live = keptCount;
     t.indexes.clear();

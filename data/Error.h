@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tz {
 
@@ -14,5 +15,10 @@ class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The system's reason for a failed file operation, in plain Spanish
+// ("no queda espacio en el disco"), for the end of a message.
+std::string SystemErrorText(int errnoValue);
+std::string SystemErrorText(const std::error_code& error);
 
 }  // namespace tz

@@ -47,7 +47,7 @@ FileLock FileLock::Acquire(const std::filesystem::path& file, bool exclusive) {
   if (lock.fd_ < 0) {
     const int err = errno;
     if (err == ENOENT) throw Error("No existe el archivo " + PathText(file) + ".");
-    throw Error("No se puede abrir el archivo " + PathText(file) + ": " + std::strerror(err) + ".");
+    throw Error("No se puede abrir el archivo " + PathText(file) + ": " + SystemErrorText(err) + ".");
   }
   if (::flock(lock.fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     throw Error(HeldByAnotherProgramMessage(file));
@@ -63,7 +63,7 @@ FileLock FileLock::AcquireFolder(const std::filesystem::path& folder) {
     if (err == ENOENT || err == ENOTDIR)
       throw Error("No existe la carpeta de trabajo " + PathText(folder) + ".");
     throw Error("No se puede abrir la carpeta de trabajo " + PathText(folder) + ": " +
-                std::strerror(err) + ".");
+                SystemErrorText(err) + ".");
   }
   if (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0)
     throw Error("Otra conversión está trabajando ahora en la carpeta " + PathText(folder) +

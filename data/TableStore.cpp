@@ -24,7 +24,7 @@ void RenameOrThrow(const fs::path& from, const fs::path& to) {
   fs::rename(from, to, ec);
   if (ec)
     throw Error("No se puede mover " + PathText(from) + " a " + PathText(to) + ": " +
-                Utf8ToCp1252(ec.message()) + ".");
+                SystemErrorText(ec) + ".");
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ fs::path TableStore::StagingDir() {
     fs::create_directory(dir, ec);
     if (ec)
       throw Error("No se puede escribir en la carpeta de trabajo " + PathText(workDir_) + ": " +
-                  Utf8ToCp1252(ec.message()) + ".");
+                  SystemErrorText(ec) + ".");
     stagingDir_ = dir;
   }
   return stagingDir_;

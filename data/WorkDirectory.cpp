@@ -62,7 +62,7 @@ void DeleteTableFiles(const fs::path& dir, const std::string& tableName) {
       std::error_code ec;
       fs::remove(file, ec);
       if (ec)
-        throw Error("No se puede borrar " + PathText(file) + ": " + Utf8ToCp1252(ec.message()) +
+        throw Error("No se puede borrar " + PathText(file) + ": " + SystemErrorText(ec) +
                     ".");
     }
   }

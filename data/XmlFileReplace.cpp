@@ -26,7 +26,7 @@ std::string SystemReason(int code) {
     case ENOSPC: return "no queda espacio en el disco";
     case EROFS: return "el disco es de solo lectura";
     case EISDIR: return "ya existe una carpeta con ese nombre";
-    default: return Utf8ToCp1252(std::strerror(code));
+    default: return SystemErrorText(code);
   }
 }
 

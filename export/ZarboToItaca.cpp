@@ -99,7 +99,7 @@ void RenameOrThrow(const fs::path& from, const fs::path& to, const fs::path& nam
   fs::rename(from, to, ec);
   if (ec)
     throw Error("No se puede escribir el documento " + PathText(named) + ": " +
-                Utf8ToCp1252(ec.message()) + ".");
+                SystemErrorText(ec) + ".");
 }
 
 // The document and the new DIASHORAST go in place together: the document is
