@@ -10,16 +10,18 @@ namespace {
 
 // Built afresh for every row, so nothing of an earlier row reaches a later record.
 struct GroupRecord {
-  std::string day, order, start, end, group, course, teaching, subject, teacher, room;
+  std::string day;
+  TimeSlot slot;
+  std::string group, course, teaching, subject, teacher, room;
 };
 
 void AppendRecord(XmlElement container, const std::string& templateCode, const GroupRecord& r) {
   XmlElement record = container.AppendElement("horario_grupo");
   record.SetAttribute("plantilla", templateCode);
   record.SetAttribute("dia_semana", r.day);
-  record.SetAttribute("sesion_orden", r.order);
-  record.SetAttribute("hora_desde", r.start);
-  record.SetAttribute("hora_hasta", r.end);
+  record.SetAttribute("sesion_orden", r.slot.order);
+  record.SetAttribute("hora_desde", r.slot.start);
+  record.SetAttribute("hora_hasta", r.slot.end);
   record.SetAttribute("grupo", r.group);
   record.SetAttribute("ensenanza", r.teaching);
   record.SetAttribute("curso", r.course);
@@ -70,9 +72,7 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
       ++counters.unknownSlot;
       continue;
     }
-    record.order = slot->order;
-    record.start = slot->start;
-    record.end = slot->end;
+    record.slot = *slot;
 
     AppendRecord(container, run.templateCode, record);
     ++counters.classRecords;

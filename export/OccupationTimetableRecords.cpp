@@ -10,7 +10,9 @@ namespace {
 
 // Built afresh for every row, so nothing of an earlier row reaches a later record.
 struct OccupationRecord {
-  std::string day, order, start, end, teacher, teaching, occupation;
+  std::string day;
+  TimeSlot slot;
+  std::string teacher, teaching, occupation;
 };
 
 void AppendRecord(XmlElement container, const std::string& templateCode,
@@ -18,9 +20,9 @@ void AppendRecord(XmlElement container, const std::string& templateCode,
   XmlElement record = container.AppendElement("horario_ocupacion");
   record.SetAttribute("plantilla", templateCode);
   record.SetAttribute("dia_semana", r.day);
-  record.SetAttribute("sesion_orden", r.order);
-  record.SetAttribute("hora_desde", r.start);
-  record.SetAttribute("hora_hasta", r.end);
+  record.SetAttribute("sesion_orden", r.slot.order);
+  record.SetAttribute("hora_desde", r.slot.start);
+  record.SetAttribute("hora_hasta", r.slot.end);
   record.SetAttribute("docente", r.teacher);
   record.SetAttribute("ensenanza", r.teaching);
   record.SetAttribute("ocupacion", r.occupation);
@@ -63,9 +65,7 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
       ++counters.unknownSlot;
       continue;
     }
-    record.order = slot->order;
-    record.start = slot->start;
-    record.end = slot->end;
+    record.slot = *slot;
 
     AppendRecord(container, run.templateCode, record);
     ++counters.occupationRecords;
