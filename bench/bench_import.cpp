@@ -17,6 +17,7 @@
 #include "data/XmlDocument.h"
 #include "import/ItacaToZarbo.h"
 #include "import/Steps.h"
+#include "jobs/TimeSlots.h"
 #include "tools/lib/UnattendedUi.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <string>
 #include <system_error>
 
@@ -14,7 +13,8 @@
 #include "data/WorkDirectory.h"
 #include "data/XmlDocument.h"
 #include "export/ExportRun.h"
-#include "import/Steps.h"
+#include "jobs/JobFrame.h"
+#include "jobs/TimeSlots.h"
 
 namespace fs = std::filesystem;
 
@@ -24,21 +24,9 @@ namespace {
 const char* const kNotice =
     "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
 const char* const kNoFile = "No existe archivo XML o Solución.";
-const char* const kFinished = "Proceso finalizado";
 
 struct Header {
   std::string codigo, denominacion, curso, version;
-};
-
-class WaitCursor {
- public:
-  explicit WaitCursor(UserInterface& ui) : ui_(ui) { ui_.SetWaitCursor(true); }
-  ~WaitCursor() { ui_.SetWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  UserInterface& ui_;
 };
 
 // Read before the template dialog: a file that cannot give the header would
@@ -146,17 +134,15 @@ ExportResult BImportarClick(MainState& state, UserInterface& ui) {
 
 ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
+  JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
-  if (std::optional<fs::path> chosen = ui.ChooseXmlFile()) state.XmlFileName = *chosen;
-
+  frame.ChooseDocument();
   if (!FileExists(state.XmlFileName) || !FileExists(FindFileNoCase(state.WorkDir, "SOLUC.DBF"))) {
-    ui.ShowMessage(kNoFile);
-    if (state.HostMode) state.RunStatus = -1;
-    result.outcome = JobOutcome::NoFile;
+    result.outcome = frame.MissingFile(kNoFile);
     return result;
   }
 
-  try {
+  result.outcome = frame.Run([&] {
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
 
@@ -176,17 +162,8 @@ ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClo
 
     result.outputFile = OutputFileFor(state.XmlFileName);
     SaveAndCommit(doc, tables, result.outputFile);
-  } catch (const std::exception& e) {
-    ui.ShowError(e.what());
-    result.outputFile.clear();
-    result.outcome = JobOutcome::Failed;
-    return result;
-  }
-
-  state.RunStatus = 1;
-  ui.ShowMessage(kFinished);
-  state.JobButtonsEnabled = false;
-  result.outcome = JobOutcome::Finished;
+  });
+  if (result.outcome != JobOutcome::Finished) result.outputFile.clear();
   return result;
 }
 

@@ -6,7 +6,7 @@
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 #include "export/ExportDate.h"
-#include "import/ItacaToZarbo.h"  // JobOutcome
+#include "jobs/JobOutcome.h"
 
 namespace tz {
 

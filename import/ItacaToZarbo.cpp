@@ -1,14 +1,13 @@
 #include "import/ItacaToZarbo.h"
 
-#include <exception>
-#include <system_error>
-
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
 #include "import/Steps.h"
+#include "jobs/JobFrame.h"
+#include "jobs/TimeSlots.h"
 
 namespace fs = std::filesystem;
 
@@ -52,17 +51,14 @@ std::map<std::string, long> CountRows(const TableStore& tables) {
 
 ImportResult BExportarClick(MainState& state, UserInterface& ui) {
   ImportResult result;
-
-  if (std::optional<fs::path> chosen = ui.ChooseXmlFile()) state.XmlFileName = *chosen;
+  JobFrame frame(state, ui);
+  frame.ChooseDocument();
   if (!FileExists(state.XmlFileName)) {
-    ui.ShowMessage("No existe archivo");
-    if (state.HostMode) state.RunStatus = -1;
-    result.outcome = JobOutcome::NoFile;
+    result.outcome = frame.MissingFile("No existe archivo");
     return result;
   }
 
-  bool waiting = false;
-  try {
+  result.outcome = frame.Run([&] {
     // A document that does not parse, or is not an ITACA document, would
     // rebuild every table without rows: it is refused before anything is touched.
     XmlDocument doc;
@@ -70,8 +66,7 @@ ImportResult BExportarClick(MainState& state, UserInterface& ui) {
 
     if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui);
 
-    ui.SetWaitCursor(true);
-    waiting = true;
+    WaitCursor cursor(ui);
     state.UsedSubjectCodes.clear();
     state.SeenSubjectNames.clear();
 
@@ -86,18 +81,7 @@ ImportResult BExportarClick(MainState& state, UserInterface& ui) {
 
     result.counters = run.counters;
     result.rowsPerTable = std::move(rows);
-  } catch (const std::exception& e) {
-    if (waiting) ui.SetWaitCursor(false);
-    ui.ShowError(e.what());
-    result.outcome = JobOutcome::Failed;
-    return result;
-  }
-
-  ui.SetWaitCursor(false);
-  state.RunStatus = 1;
-  ui.ShowMessage("Proceso finalizado");
-  state.JobButtonsEnabled = false;
-  result.outcome = JobOutcome::Finished;
+  });
   return result;
 }
 

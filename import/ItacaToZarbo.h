@@ -4,14 +4,9 @@
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 #include "import/ImportRun.h"
+#include "jobs/JobOutcome.h"
 
 namespace tz {
-
-enum class JobOutcome {
-  Finished,  // "Proceso finalizado"; RunStatus 1, job buttons disabled
-  NoFile,    // the chosen file (or SOLUC) does not exist; RunStatus -1 in host mode
-  Failed     // an operation failed; its message was shown, nothing in the work directory changed
-};
 
 struct ImportResult {
   JobOutcome outcome = JobOutcome::Failed;

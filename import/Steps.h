@@ -15,9 +15,6 @@ void ConvertGroupTimetables(ImportRun& run);       // ASIGT, classes of the temp
 void ConvertOccupationTimetables(ImportRun& run);  // ASIGT, task rows and SESIONES
 void RemoveIdleGroupsAndTeachers(ImportRun& run);  // GRUPOST, PROFT
 
-// DIASHORAST from the session lines; both drivers call it.
-void BuildTimeSlots(const MainState& state, TableStore& tables);
-
 // The long code of a subject or task name (CODLARGO).
 std::string LongCode(const std::string& name);
 

@@ -7,7 +7,7 @@
 #include "data/Error.h"
 #include "data/TableStore.h"
 #include "data/WorkTables.h"
-#include "import/Steps.h"
+#include "jobs/TimeSlots.h"
 #include "support/TestSupport.h"
 
 namespace tz {

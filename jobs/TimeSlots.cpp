@@ -1,11 +1,9 @@
-// DIASHORAST: every session line of the chosen template, repeated for the
-// seven days. Lines are read by character position, as the template dialog
-// lays them out (' 1 de 08:00 a 08:55').
+#include "jobs/TimeSlots.h"
+
 #include <array>
 #include <string>
 
 #include "data/Clipper.h"
-#include "import/Steps.h"
 
 namespace tz {
 namespace {
@@ -26,7 +24,9 @@ long long MinutesOfDay(const std::string& line, int position) {
   return StrToInt(SubText(line, position, 2)) * 60 + StrToInt(SubText(line, position + 3, 2));
 }
 
-// Parsed before any row is appended, so a bad line leaves no half-written row.
+// Read by character position, as the template dialog lays lines out
+// (' 1 de 08:00 a 08:55'); parsed before any row is appended, so a bad line
+// leaves no half-written row.
 SessionTimes ReadSessionLine(const std::string& line) {
   SessionTimes times;
   times.start = SubText(line, 7, 5);

@@ -1,0 +1,32 @@
+#include "jobs/JobFrame.h"
+
+#include <exception>
+#include <optional>
+
+namespace tz {
+
+void JobFrame::ChooseDocument() {
+  if (std::optional<std::filesystem::path> chosen = ui_.ChooseXmlFile())
+    state_.XmlFileName = *chosen;
+}
+
+JobOutcome JobFrame::MissingFile(const std::string& message) {
+  ui_.ShowMessage(message);
+  if (state_.HostMode) state_.RunStatus = -1;
+  return JobOutcome::NoFile;
+}
+
+JobOutcome JobFrame::Run(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+    return JobOutcome::Failed;
+  }
+  state_.RunStatus = 1;
+  ui_.ShowMessage("Proceso finalizado");
+  state_.JobButtonsEnabled = false;
+  return JobOutcome::Finished;
+}
+
+}  // namespace tz

@@ -1,0 +1,17 @@
+// TimeSlots: DIASHORAST, the week's time slots of the chosen template.
+//
+// Both jobs rebuild it from the session lines the template dialog handed back:
+// the import for ZarboWin to place classes, the export to read the slots back.
+#pragma once
+
+#include "data/MainState.h"
+#include "data/TableStore.h"
+
+namespace tz {
+
+// Creates DIASHORAST in `tables`: every session line of the state, repeated
+// for the seven days, with day names in the state's language. A line whose
+// times do not read fails before its rows are appended.
+void BuildTimeSlots(const MainState& state, TableStore& tables);
+
+}  // namespace tz
