@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/UiText.h"
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 
 StartRequest ParseCommandLine(const QStringList& parameters) {
   StartRequest request;

@@ -192,7 +192,7 @@ void TMForm::ShowState() {
     comboBoxValCast_->setEditText(ui::FromCore(state_.TextLanguage));
   }
   listBoxPlanti_->clear();
-  for (const std::string& line : state_.ListBoxPlanti) listBoxPlanti_->addItem(ui::FromCore(line));
+  for (const std::string& line : state_.SessionLines) listBoxPlanti_->addItem(ui::FromCore(line));
   bExportar_->setEnabled(state_.JobButtonsEnabled);
   bImportar_->setEnabled(state_.JobButtonsEnabled);
 }
@@ -200,7 +200,7 @@ void TMForm::ShowState() {
 void TMForm::BExportarClick() {
   tz::JobOutcome outcome = tz::JobOutcome::Failed;
   try {
-    outcome = tz::BExportarClick(state_, *this).outcome;
+    outcome = tz::RunItacaToZarbo(state_, *this).outcome;
   } catch (const std::exception& error) {
     while (waitCursorDepth_ > 0) SetWaitCursor(false);
     ShowError(error.what());
@@ -211,7 +211,7 @@ void TMForm::BExportarClick() {
 void TMForm::BImportarClick() {
   tz::JobOutcome outcome = tz::JobOutcome::Failed;
   try {
-    outcome = tz::BImportarClick(state_, *this).outcome;
+    outcome = tz::RunZarboToItaca(state_, *this).outcome;
   } catch (const std::exception& error) {
     while (waitCursorDepth_ > 0) SetWaitCursor(false);
     ShowError(error.what());

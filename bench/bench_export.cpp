@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       state.WorkDir = workDir;
       tools::UnattendedUi ui(document);
       Stopwatch watch;
-      if (BExportarClick(state, ui).outcome != JobOutcome::Finished) {
+      if (RunItacaToZarbo(state, ui).outcome != JobOutcome::Finished) {
         for (const std::string& error : ui.errors) Line("error: " + error);
         return 1;
       }
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     state.WorkDir = workDir;
     tools::UnattendedUi ui(document);
     Stopwatch watch;
-    const ExportResult result = BImportarClick(state, ui);
+    const ExportResult result = RunZarboToItaca(state, ui);
     const double whole = watch.Seconds();
     if (result.outcome != JobOutcome::Finished) {
       for (const std::string& error : ui.errors) Line("error: " + error);

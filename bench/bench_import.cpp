@@ -52,7 +52,7 @@ void TimeSteps(const fs::path& document, const MainState& chosen, const fs::path
   state.SelectedTemplate = chosen.SelectedTemplate;
   state.SelectedShift = chosen.SelectedShift;
   state.TextLanguage = chosen.TextLanguage;
-  state.ListBoxPlanti = chosen.ListBoxPlanti;
+  state.SessionLines = chosen.SessionLines;
   tools::UnattendedUi ui(document);
   TableStore tables(workDir);
   ImportRun run(doc, state, tables, ui);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     state.WorkDir = scratch.path() / "ZTEMP";
     tools::UnattendedUi ui(document);
     Stopwatch watch;
-    const ImportResult result = BExportarClick(state, ui);
+    const ImportResult result = RunItacaToZarbo(state, ui);
     const double whole = watch.Seconds();
     if (result.outcome != JobOutcome::Finished) {
       for (const std::string& error : ui.errors) Line("error: " + error);

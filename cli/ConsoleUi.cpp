@@ -5,7 +5,7 @@
 
 #include "data/CodePage.h"
 #include "import/Questions.h"
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 namespace tz::cli {
 namespace {

@@ -61,7 +61,7 @@ int Run(const ToItacaOptions& options) {
   if (options.templateCode) answers.templateCode = Utf8ToCp1252(*options.templateCode);
 
   ConsoleUi ui(answers, std::cout, std::cerr);
-  const ExportResult result = BImportarClick(state, ui);
+  const ExportResult result = RunZarboToItaca(state, ui);
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
   std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << result.outputFile.string() << "\n"

@@ -71,7 +71,7 @@ int Run(const ToZarboWinOptions& options) {
   answers.removeIdle = !options.keepIdle;
 
   ConsoleUi ui(answers, std::cout, std::cerr);
-  const ImportResult result = BExportarClick(state, ui);
+  const ImportResult result = RunItacaToZarbo(state, ui);
   if (result.outcome != JobOutcome::Finished) return 1;
   std::cout << Cp1252ToUtf8(Summary(result));
   return 0;

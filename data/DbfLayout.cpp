@@ -5,8 +5,8 @@
 #include <ctime>
 #include <set>
 
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 
 namespace tz::dbf {
 namespace {

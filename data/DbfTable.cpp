@@ -46,13 +46,13 @@
 #include <map>
 #include <utility>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/DbfLayout.h"
 #include "data/DbfLocateIndex.h"
 #include "data/DbfValue.h"
 #include "data/Error.h"
 #include "data/FileLock.h"
+#include "data/TextHelpers.h"
 
 namespace tz {
 namespace {

@@ -9,8 +9,8 @@
 #include <limits>
 #include <optional>
 
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 
 namespace tz::dbf {
 namespace {

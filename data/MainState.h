@@ -30,7 +30,7 @@ struct MainState {
   NameList UsedSubjectCodes;          // codes given out (subjects and tasks)
   NameList SeenSubjectNames;          // names met (subjects and tasks)
   std::string TextLanguage = kValencian;       // the text of ComboBoxValCast
-  std::vector<std::string> ListBoxPlanti;      // session lines of the chosen template
+  std::vector<std::string> SessionLines;      // session lines of the chosen template
   bool JobButtonsEnabled = true;               // false after a finished conversion
   std::filesystem::path WorkDir = WorkDirectory();
 };

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "data/Clipper.h"
+#include "data/TextHelpers.h"
 
 namespace tz {
 namespace {

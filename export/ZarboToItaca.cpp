@@ -5,11 +5,11 @@
 #include <string>
 #include <system_error>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/TableStore.h"
+#include "data/TextHelpers.h"
 #include "data/WorkDirectory.h"
 #include "data/XmlDocument.h"
 #include "export/ExportRun.h"
@@ -128,11 +128,11 @@ fs::path OutputFileFor(const fs::path& xmlFile) {
   return xmlFile.parent_path() / ("ResultadoDivava" + xmlFile.filename().string());
 }
 
-ExportResult BImportarClick(MainState& state, UserInterface& ui) {
-  return BImportarClick(state, ui, SystemNow);
+ExportResult RunZarboToItaca(MainState& state, UserInterface& ui) {
+  return RunZarboToItaca(state, ui, SystemNow);
 }
 
-ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClock& clock) {
+ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
@@ -148,7 +148,7 @@ ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClo
 
     const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state);
     state.SelectedTemplate = choice.TemplateCode;
-    state.ListBoxPlanti = choice.SessionLines;
+    state.SessionLines = choice.SessionLines;
 
     TableStore tables(state.WorkDir);
     BuildTimeSlots(state, tables);

@@ -1,4 +1,4 @@
-// BImportarClick: the ZarboWin to ITACA job, from the notice to "Proceso finalizado".
+// RunZarboToItaca: the ZarboWin to ITACA job, from the notice to "Proceso finalizado".
 #pragma once
 
 #include <filesystem>
@@ -35,9 +35,9 @@ struct ExportResult {
 // the template dialog; any later failure leaves the work directory as it was
 // and the output file (new or earlier) untouched. The error is shown through
 // ui.ShowError and the outcome is Failed.
-ExportResult BImportarClick(MainState& state, UserInterface& ui);
+ExportResult RunZarboToItaca(MainState& state, UserInterface& ui);
 // The same, with `clock` giving the moment written as fecha_exportacion.
-ExportResult BImportarClick(MainState& state, UserInterface& ui, const ExportClock& clock);
+ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock);
 
 // The answer to a chosen document: "ResultadoDivava" before its file name, in its folder.
 std::filesystem::path OutputFileFor(const std::filesystem::path& xmlFile);

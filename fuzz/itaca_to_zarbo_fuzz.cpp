@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.WorkDir = work;
   tz::fuzz::FuzzUi ui(document, data[0], TypedLanguage(data[1]));
   const auto before = tz::fuzz::Snapshot(work);
-  const tz::ImportResult result = tz::BExportarClick(state, ui);
+  const tz::ImportResult result = tz::RunItacaToZarbo(state, ui);
 
   Require(ui.waitDepth == 0, "the wait cursor stays on");
   switch (result.outcome) {

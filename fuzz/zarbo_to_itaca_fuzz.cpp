@@ -73,7 +73,7 @@ const Files& WorkTables() {
     tz::MainState state;
     state.WorkDir = work;
     tz::fuzz::FuzzUi ui(root / "centro.xml", 0);
-    const tz::ImportResult result = tz::BExportarClick(state, ui);
+    const tz::ImportResult result = tz::RunItacaToZarbo(state, ui);
     Require(result.outcome == tz::JobOutcome::Finished, "the fixed school does not import", ui.lastError);
     return tz::fuzz::Snapshot(work);
   }();
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.WorkDir = work;
   tz::fuzz::FuzzUi ui(document, 0);
   const Files before = tz::fuzz::Snapshot(work);
-  const tz::ExportResult result = tz::BImportarClick(state, ui, FixedMoment);
+  const tz::ExportResult result = tz::RunZarboToItaca(state, ui, FixedMoment);
   const Files after = tz::fuzz::Snapshot(work);
   const fs::path output = tz::OutputFileFor(document);
 

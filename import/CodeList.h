@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "data/Clipper.h"
+#include "data/TextHelpers.h"
 
 namespace tz {
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "data/Clipper.h"
 #include "data/MainState.h"
 #include "data/TableStore.h"
+#include "data/TextHelpers.h"
 #include "data/UserInterface.h"
 #include "data/XmlDocument.h"
 

@@ -20,7 +20,7 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui) {
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
-  state.ListBoxPlanti = std::move(choice.SessionLines);
+  state.SessionLines = std::move(choice.SessionLines);
 }
 
 // Teachers come first so that the groups' tutors are this run's teachers and a
@@ -49,7 +49,7 @@ std::map<std::string, long> CountRows(const TableStore& tables) {
 
 }  // namespace
 
-ImportResult BExportarClick(MainState& state, UserInterface& ui) {
+ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
   ImportResult result;
   JobFrame frame(state, ui);
   frame.ChooseDocument();

@@ -1,4 +1,4 @@
-// BExportarClick: the ITACA to ZarboWin job, from the file choice to "Proceso finalizado".
+// RunItacaToZarbo: the ITACA to ZarboWin job, from the file choice to "Proceso finalizado".
 #pragma once
 
 #include "data/MainState.h"
@@ -16,6 +16,6 @@ struct ImportResult {
 
 // Runs the whole job over the state. In host mode the caller closes the main
 // window after Finished or NoFile.
-ImportResult BExportarClick(MainState& state, UserInterface& ui);
+ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui);
 
 }  // namespace tz

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 #include "import/Steps.h"
 
 namespace tz {

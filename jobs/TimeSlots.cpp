@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "data/Clipper.h"
+#include "data/TextHelpers.h"
 
 namespace tz {
 namespace {
@@ -46,7 +46,7 @@ void BuildTimeSlots(const MainState& state, TableStore& tables) {
   const auto& dayNames = state.TextLanguage == kCastilian ? kCastilianDays : kValencianDays;
 
   long long slot = 0;
-  for (const std::string& line : state.ListBoxPlanti) {
+  for (const std::string& line : state.SessionLines) {
     ++slot;
     const SessionTimes times = ReadSessionLine(line);
     for (int day = 1; day <= 7; ++day) {

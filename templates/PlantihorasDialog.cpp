@@ -85,7 +85,7 @@ void TPlantillas::BuildLayout() {
   const QFont bold = ui::DesignFont(QStringLiteral("MS Sans Serif"), 8, true);
   const QFont plain = ui::DesignFont(QStringLiteral("MS Sans Serif"), 8);
 
-  label9_ = AddLabel(draw3D4_, "Label9", ui::FromCore(model_.Label9Caption()), 6, 10, bold, Qt::red);
+  label9_ = AddLabel(draw3D4_, "Label9", ui::FromCore(model_.HeadingCaption()), 6, 10, bold, Qt::red);
   comboBoxValCast_ = AddComboBox(draw3D4_, "ComboBoxValCast", 205, 6, 133, bold);
   comboBoxValCast_->addItems({ui::FromCore(tz::kValencian), ui::FromCore(tz::kCastilian)});
   comboBoxValCast_->setEditText(ui::FromCore(model_.LanguageText()));
@@ -170,7 +170,7 @@ void TPlantillas::ShowModel() {
   const QSignalBlocker blockTemplates(comboBoxPlantilla_);
   const QSignalBlocker blockLanguage(comboBoxValCast_);
 
-  label9_->setText(ui::FromCore(model_.Label9Caption()));
+  label9_->setText(ui::FromCore(model_.HeadingCaption()));
   label9_->adjustSize();
   labelPlantillas_->setText(ui::FromCore(model_.LabelPlantillasCaption()));
   comboBoxValCast_->setVisible(model_.LanguageBoxVisible());

@@ -11,7 +11,7 @@
 
 #include "data/MainState.h"
 #include "data/UserInterface.h"
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 class GradientPanel;
 class QComboBox;

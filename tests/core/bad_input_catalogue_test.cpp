@@ -177,7 +177,7 @@ const Files& EarlierRun() {
     fs::create_directory(state.WorkDir);
     test::ScriptedUi ui;
     ui.files.push_back(dir / "centro.xml");
-    if (BExportarClick(state, ui).outcome != JobOutcome::Finished)
+    if (RunItacaToZarbo(state, ui).outcome != JobOutcome::Finished)
       throw std::runtime_error("the school does not import: " +
                                (ui.errors.empty() ? std::string() : ui.errors.back()));
     WriteFile(state.WorkDir / "SOLUC.DBF", MakeSoluc("db3"));
@@ -205,8 +205,8 @@ struct Outcome {
 
 Outcome RunJob(Job job, Scene& s) {
   const JobOutcome outcome = job == Job::ToZarboWin
-                                 ? BExportarClick(s.state, s.ui).outcome
-                                 : BImportarClick(s.state, s.ui, [] { return std::time_t{1709622489}; }).outcome;
+                                 ? RunItacaToZarbo(s.state, s.ui).outcome
+                                 : RunZarboToItaca(s.state, s.ui, [] { return std::time_t{1709622489}; }).outcome;
   Outcome result{outcome, ""};
   for (const std::string& text : s.ui.messages) result.texts += text + "\n";
   for (const std::string& text : s.ui.errors) result.texts += text + "\n";

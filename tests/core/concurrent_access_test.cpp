@@ -105,7 +105,7 @@ JobOutcome Import(const fs::path& work, const fs::path& document) {
   state.WorkDir = work;
   test::ScriptedUi ui;
   ui.files.push_back(document);
-  return BExportarClick(state, ui).outcome;
+  return RunItacaToZarbo(state, ui).outcome;
 }
 
 // A child process that holds `file` with an exclusive flock, as ZarboWin does,
@@ -194,7 +194,7 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
     JobOutcome outcome;
     {
       LockingProcess zarbowin(work_ / (std::string(c.table) + ".DBF"));
-      outcome = c.toItaca ? BImportarClick(state, ui).outcome : BExportarClick(state, ui).outcome;
+      outcome = c.toItaca ? RunZarboToItaca(state, ui).outcome : RunItacaToZarbo(state, ui).outcome;
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);
     ASSERT_FALSE(ui.errors.empty());

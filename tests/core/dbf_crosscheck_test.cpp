@@ -3,9 +3,9 @@
 // dbfread and GDAL's ogr2ogr).
 #include <gtest/gtest.h>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/DbfTable.h"
+#include "data/TextHelpers.h"
 #include "data/WorkTables.h"
 #include "support/TestSupport.h"
 

@@ -167,7 +167,7 @@ class ExportJobTest : public ::testing::Test {
 
   ExportResult Run(const fs::path& document) {
     ui.files.push_back(document);
-    return BImportarClick(state, ui, [] { return kMoment; });
+    return RunZarboToItaca(state, ui, [] { return kMoment; });
   }
 };
 
@@ -459,7 +459,7 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(state.RunStatus, 1);
   EXPECT_FALSE(state.JobButtonsEnabled);
   EXPECT_EQ(state.SelectedTemplate, "PL1");
-  EXPECT_EQ(state.ListBoxPlanti, sessionLines);
+  EXPECT_EQ(state.SessionLines, sessionLines);
 
   const std::vector<test::Row> slots = ReadRows(work / "DIASHORAST.DBF");
   ASSERT_EQ(slots.size(), 21u);
@@ -490,7 +490,7 @@ TEST_F(ExportJobTest, CancelKeepsTheDocumentChosenBefore) {
   WriteSoluc({});
   state.XmlFileName = WriteDocument(kDocumentUtf8);
   ui.files.push_back(std::nullopt);
-  const ExportResult result = BImportarClick(state, ui, [] { return kMoment; });
+  const ExportResult result = RunZarboToItaca(state, ui, [] { return kMoment; });
   EXPECT_EQ(result.outcome, JobOutcome::Finished);
   EXPECT_TRUE(fs::exists(docs / "ResultadoDivavacentro.xml"));
 }
@@ -527,7 +527,7 @@ TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
       user.files.push_back(c.typedMissing ? docs / "otro.xml" : document);
     const auto before = Snapshot(work.path());
 
-    const ExportResult result = BImportarClick(fresh, user, [] { return kMoment; });
+    const ExportResult result = RunZarboToItaca(fresh, user, [] { return kMoment; });
     EXPECT_EQ(result.outcome, JobOutcome::NoFile);
     EXPECT_EQ(user.messages,
               (std::vector<std::string>{kNotice, "No existe archivo XML o Solución."}));
@@ -561,7 +561,7 @@ TEST_F(ExportJobTest, UnusableDocumentStopsBeforeAnythingChanges) {
     test::ScriptedUi user;
     user.templateDialog = ui.templateDialog;
     user.files.push_back(WriteDocument(c.bytes));
-    const ExportResult result = BImportarClick(state, user, [] { return kMoment; });
+    const ExportResult result = RunZarboToItaca(state, user, [] { return kMoment; });
 
     EXPECT_EQ(result.outcome, JobOutcome::Failed);
     ASSERT_EQ(user.errors.size(), 1u);
@@ -620,7 +620,7 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
       user.files.push_back(document);
       MainState run;
       run.WorkDir = work.path();
-      const ExportResult result = BImportarClick(run, user, [] { return kMoment; });
+      const ExportResult result = RunZarboToItaca(run, user, [] { return kMoment; });
       held.Close();
 
       EXPECT_EQ(result.outcome, JobOutcome::Failed);

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
+#include "data/TextHelpers.h"
 #include "data/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "tools/lib/SchoolGenerator.h"

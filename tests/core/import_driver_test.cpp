@@ -91,7 +91,7 @@ class ImportDriverTest : public ::testing::Test {
 
   ImportResult Run(const fs::path& document) {
     ui_.files.push_back(document);
-    return BExportarClick(state_, ui_);
+    return RunItacaToZarbo(state_, ui_);
   }
 
   TempDir work_;
@@ -146,7 +146,7 @@ TEST_F(ImportDriverTest, MissingDocumentStopsBeforeAnythingElse) {
     ui.files.push_back(c.chosen);
     const auto before = Snapshot(state.WorkDir);
 
-    const ImportResult result = BExportarClick(state, ui);
+    const ImportResult result = RunItacaToZarbo(state, ui);
 
     EXPECT_EQ(result.outcome, JobOutcome::NoFile);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No existe archivo"}));
@@ -159,7 +159,7 @@ TEST_F(ImportDriverTest, MissingDocumentStopsBeforeAnythingElse) {
 TEST_F(ImportDriverTest, CancelledChoiceKeepsTheEarlierDocument) {
   state_.XmlFileName = WriteDocument(School());
   ui_.files.push_back(std::nullopt);
-  EXPECT_EQ(BExportarClick(state_, ui_).outcome, JobOutcome::Finished);
+  EXPECT_EQ(RunItacaToZarbo(state_, ui_).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.XmlFileName, docs_ / "centro.xml");
 }
 
@@ -183,7 +183,7 @@ TEST_F(ImportDriverTest, DocumentThatIsNotItacaIsRefusedBeforeAnyTableIsTouched)
     ScriptedUi ui;
     ui.files.push_back(WriteDocument(c.bytes, c.name));
 
-    const ImportResult result = BExportarClick(state, ui);
+    const ImportResult result = RunItacaToZarbo(state, ui);
 
     EXPECT_EQ(result.outcome, JobOutcome::Failed) << c.name;
     ASSERT_EQ(ui.errors.size(), 1u) << c.name;
@@ -217,7 +217,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "Tarde");
   EXPECT_EQ(state_.TextLanguage, "CASTELLANO");
-  EXPECT_EQ(state_.ListBoxPlanti, (std::vector<std::string>{" 1 de 15:00 a 15:55"}));
+  EXPECT_EQ(state_.SessionLines, (std::vector<std::string>{" 1 de 15:00 a 15:55"}));
 
   // Every step ran with the dialog's choice: Castilian names and days, the shift.
   const std::vector<Row> subjects = ReadRows(Table(WorkTable::AsigNomT));
@@ -233,14 +233,14 @@ TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondayLines) {
   ASSERT_EQ(Run(WriteDocument(School(kTemplates))).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "-");  // a single template shows no labels
-  EXPECT_EQ(state_.ListBoxPlanti,
+  EXPECT_EQ(state_.SessionLines,
             (std::vector<std::string>{" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50"}));
   EXPECT_EQ(ReadRows(Table(WorkTable::DiasHorasT)).size(), 14u);
 }
 
 TEST_F(ImportDriverTest, WithoutTemplatesNoDialogAndTheSelectionIsKept) {
   state_.SelectedTemplate = "KEPT";
-  state_.ListBoxPlanti = {" 1 de 08:00 a 08:55"};
+  state_.SessionLines = {" 1 de 08:00 a 08:55"};
   ASSERT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
   EXPECT_TRUE(ui_.dialogsShown.empty());
   EXPECT_EQ(state_.SelectedTemplate, "KEPT");
@@ -311,7 +311,7 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
       choice.SessionLines = c.sessionLines;
       return choice;
     };
-    const ImportResult result = BExportarClick(state, ui);
+    const ImportResult result = RunItacaToZarbo(state, ui);
 
     EXPECT_EQ(result.outcome, JobOutcome::Failed) << c.what;
     ASSERT_EQ(ui.errors.size(), 1u) << c.what;
@@ -347,7 +347,7 @@ TEST_F(ImportDriverTest, TableHeldByAnotherProgramStopsBeforeAnyStep) {
 TEST_F(ImportDriverTest, RunAfterAFailedOneFinishes) {
   const fs::path broken = WriteDocument("<centro>", "roto.xml");
   ui_.files.push_back(broken);
-  EXPECT_EQ(BExportarClick(state_, ui_).outcome, JobOutcome::Failed);
+  EXPECT_EQ(RunItacaToZarbo(state_, ui_).outcome, JobOutcome::Failed);
   EXPECT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.RunStatus, 1);
 }

@@ -136,7 +136,7 @@ class WholeRunTest : public ::testing::Test {
 
 TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
   ui_.confirmations = {false, true};  // only the chosen template; remove the idle
-  const ImportResult result = BExportarClick(state_, ui_);
+  const ImportResult result = RunItacaToZarbo(state_, ui_);
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui_.errors.empty() ? "" : ui_.errors[0]);
   EXPECT_EQ(ui_.questions.size(), 2u);
 
@@ -207,7 +207,7 @@ TEST_F(WholeRunTest, AllTemplatesKeepsTheCatalogueAndEveryone) {
     choice.Language = state.TextLanguage;
     return choice;
   };
-  const ImportResult result = BExportarClick(state_, ui_);
+  const ImportResult result = RunItacaToZarbo(state_, ui_);
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui_.errors.empty() ? "" : ui_.errors[0]);
   EXPECT_EQ(ui_.questions.size(), 1u);  // no idle question without the template's data
 

@@ -12,16 +12,16 @@
 #include <tuple>
 #include <vector>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
+#include "data/TextHelpers.h"
 #include "data/XmlDocument.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
 #include "support/TestSupport.h"
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 #include "tools/lib/SampleSolution.h"
 
 namespace tz {
@@ -102,7 +102,7 @@ class RoundTrip : public ::testing::TestWithParam<const char*> {
     state.WorkDir = workDir_;
     ScriptedUi ui;
     AnswerAsTheGuideSays(ui, document_);
-    const ImportResult imported = BExportarClick(state, ui);
+    const ImportResult imported = RunItacaToZarbo(state, ui);
     ASSERT_EQ(imported.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.front());
     template_ = state.SelectedTemplate;
   }
@@ -111,7 +111,7 @@ class RoundTrip : public ::testing::TestWithParam<const char*> {
     MainState state;  // a new program run
     state.WorkDir = workDir_;
     AnswerAsTheGuideSays(ui, document_);
-    return BImportarClick(state, ui);
+    return RunZarboToItaca(state, ui);
   }
 
   TempDir dir_;

@@ -11,7 +11,7 @@
 #include "data/FileLock.h"
 #include "data/WorkTables.h"
 #include "support/TestSupport.h"
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 namespace tz {
 namespace {
@@ -221,11 +221,11 @@ TEST_F(TemplateModelTest, CaptionsDependOnTheMode) {
   const MainState state;
   const TemplateModel importing(TemplateDialogMode::ItacaToZarbo, state);
   const TemplateModel exporting(TemplateDialogMode::ZarboToItaca, state);
-  EXPECT_EQ(importing.Label9Caption(), "Recoger Textos en: -------------->");
+  EXPECT_EQ(importing.HeadingCaption(), "Recoger Textos en: -------------->");
   EXPECT_EQ(importing.LabelPlantillasCaption(),
             "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin.");
   EXPECT_TRUE(importing.LanguageBoxVisible());
-  EXPECT_EQ(exporting.Label9Caption(), "EXPORTACIÓN A ITACA");
+  EXPECT_EQ(exporting.HeadingCaption(), "EXPORTACIÓN A ITACA");
   EXPECT_EQ(exporting.LabelPlantillasCaption(),
             "Seleccione la Plantilla Horaria que quiere aplicar para Exportar su Horario a "
             "ITACA.");

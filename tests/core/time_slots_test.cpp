@@ -20,7 +20,7 @@ class TimeSlotsTest : public ::testing::Test {
  protected:
   std::vector<Row> Build(const std::vector<std::string>& lines,
                          const std::string& language = kValencian) {
-    state_.ListBoxPlanti = lines;
+    state_.SessionLines = lines;
     state_.TextLanguage = language;
     state_.SelectedTemplate = "PLANT1";
     TableStore tables(dir_.path());
@@ -115,7 +115,7 @@ TEST_F(TimeSlotsTest, LinesThatDoNotReadAsNumbersStopWithTheConversionMessage) {
       {"", "'' no es un valor entero válido"},
   };
   for (const Case& c : cases) {
-    state_.ListBoxPlanti = {" 1 de 07:00 a 07:55", c.line};
+    state_.SessionLines = {" 1 de 07:00 a 07:55", c.line};
     TableStore tables(dir_.path());
     try {
       BuildTimeSlots(state_, tables);

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
+#include "data/TextHelpers.h"
 
 namespace tz::tools {
 namespace {

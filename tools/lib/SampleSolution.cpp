@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 #include "data/WorkDirectory.h"
 #include "tools/lib/Dbase3Writer.h"
 

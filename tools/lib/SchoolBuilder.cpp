@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 #include "tools/lib/NamePools.h"
 #include "tools/lib/Random.h"
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "data/Clipper.h"
 #include "data/CodePage.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 
 namespace fs = std::filesystem;
 

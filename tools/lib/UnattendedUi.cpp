@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 namespace tz::tools {
 

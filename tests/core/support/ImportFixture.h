@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Clipper.h"
 #include "data/TableStore.h"
+#include "data/TextHelpers.h"
 #include "data/WorkTables.h"
 #include "data/XmlDocument.h"
 #include "import/ImportRun.h"

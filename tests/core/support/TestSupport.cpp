@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 namespace fs = std::filesystem;
 

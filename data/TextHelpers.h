@@ -1,4 +1,4 @@
-// Clipper: small text helpers on single-byte Windows-1252 text.
+// TextHelpers: small text helpers on single-byte Windows-1252 text.
 //
 // Positions count characters from 1. A "blank" is the character of code 32
 // only. None of the helpers fails on any input, the empty text included,

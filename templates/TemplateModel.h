@@ -50,7 +50,7 @@ class TemplateModel {
   const std::string& TemplateCode() const { return templateCode_; }
 
   // Captions that depend on the mode.
-  std::string Label9Caption() const;           // "Recoger Textos en: -------------->" / "EXPORTACIÓN A ITACA"
+  std::string HeadingCaption() const;           // "Recoger Textos en: -------------->" / "EXPORTACIÓN A ITACA"
   std::string LabelPlantillasCaption() const;
   bool LanguageBoxVisible() const { return mode_ != TemplateDialogMode::ZarboToItaca; }
 

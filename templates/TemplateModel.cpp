@@ -1,10 +1,10 @@
-#include "templates/Plantihoras.h"
+#include "templates/TemplateModel.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "data/Clipper.h"
 #include "data/Itaca.h"
+#include "data/TextHelpers.h"
 #include "data/WorkDirectory.h"
 
 namespace tz {
@@ -36,7 +36,7 @@ TemplateModel::TemplateModel(TemplateDialogMode mode, const MainState& mainState
 
 TemplateModel::~TemplateModel() = default;
 
-std::string TemplateModel::Label9Caption() const {
+std::string TemplateModel::HeadingCaption() const {
   return mode_ == TemplateDialogMode::ZarboToItaca ? "EXPORTACIÓN A ITACA"
                                                    : "Recoger Textos en: -------------->";
 }

@@ -1,4 +1,4 @@
-#include "data/Clipper.h"
+#include "data/TextHelpers.h"
 
 #include <cstdlib>
 

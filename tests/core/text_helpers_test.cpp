@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "data/Clipper.h"
 #include "data/Error.h"
+#include "data/TextHelpers.h"
 
 namespace tz {
 namespace {
 
-TEST(Clipper, Trims) {
+TEST(TextHelpers, Trims) {
   EXPECT_EQ(AllTrim("  a b  "), "a b");
   EXPECT_EQ(AllTrim("    "), "");
   EXPECT_EQ(AllTrim(""), "");
@@ -16,7 +16,7 @@ TEST(Clipper, Trims) {
   EXPECT_EQ(AllTrim("\xA0" "a\xA0"), "\xA0" "a\xA0");  // non-breaking spaces stay
 }
 
-TEST(Clipper, LeftAndRightChars) {
+TEST(TextHelpers, LeftAndRightChars) {
   struct Case { const char* text; int n; const char* left; const char* right; };
   const Case cases[] = {
       {"abc", 2, "ab", "bc"}, {"abc", 3, "abc", "abc"}, {"abc", 5, "abc", "abc"},
@@ -29,7 +29,7 @@ TEST(Clipper, LeftAndRightChars) {
   }
 }
 
-TEST(Clipper, WordInitials) {
+TEST(TextHelpers, WordInitials) {
   const std::pair<const char*, const char*> cases[] = {
       {"Ciencias de la Naturaleza", "N"},
       {"Educacion Fisica y Deportes", "FD"},
@@ -44,25 +44,25 @@ TEST(Clipper, WordInitials) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(WordInitials(text), expected) << text;
 }
 
-TEST(Clipper, CaseRules) {
+TEST(TextHelpers, CaseRules) {
   EXPECT_EQ(UpperAscii("Anglés"), "ANGLéS");
   EXPECT_EQ(LowerAscii("ÀBC"), "Àbc");
   EXPECT_EQ(FoldCase("ÀÉÑ ŠŒŽŸ Abc"), FoldCase("àéñ šœžÿ aBC"));
   EXPECT_NE(FoldCase("×"), FoldCase("÷"));
 }
 
-TEST(Clipper, TrimControls) {
+TEST(TextHelpers, TrimControls) {
   EXPECT_EQ(TrimControls(std::string("\0\t 1\r\n", 6)), "1");
   EXPECT_EQ(TrimControls(" \x1F"), "");
 }
 
-TEST(Clipper, SubText) {
+TEST(TextHelpers, SubText) {
   EXPECT_EQ(SubText("abcdef", 2, 3), "bcd");
   EXPECT_EQ(SubText("abc", 3, 5), "c");
   EXPECT_EQ(SubText("abc", 4, 1), "");
 }
 
-TEST(Clipper, Integers) {
+TEST(TextHelpers, Integers) {
   EXPECT_EQ(IntToStr(-1350), "-1350");
   EXPECT_EQ(IntToStr(10), "10");
   const std::pair<const char*, long long> good[] = {
