@@ -264,7 +264,7 @@ void TMForm::ShowError(const std::string& text) {
   ui::ShowErrorMessage(this, ui::FromCore(text));
 }
 
-bool TMForm::Confirm(const std::string& text) { return ui::AskYesNo(this, ui::FromCore(text)); }
+bool TMForm::Confirm(tz::Question, const std::string& text) { return ui::AskYesNo(this, ui::FromCore(text)); }
 
 tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
                                              const tz::MainState& state) {

@@ -47,7 +47,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
-  bool Confirm(const std::string& text) override;
+  bool Confirm(tz::Question question, const std::string& text) override;
   tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode,
                                        const tz::MainState& state) override;
   void SetWaitCursor(bool on) override;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "data/CodePage.h"
-#include "import/Questions.h"
 #include "templates/TemplateModel.h"
 
 namespace tz::cli {
@@ -36,13 +35,13 @@ void ConsoleUi::ShowMessage(const std::string& text) { Print(out_, text); }
 
 void ConsoleUi::ShowError(const std::string& text) { Print(err_, "Error: " + text); }
 
-bool ConsoleUi::Confirm(const std::string& text) {
-  // A question the tool does not know is answered No, the cautious answer of both known ones.
+bool ConsoleUi::Confirm(Question question, const std::string& text) {
+  // A question the tool has no option for is answered No, the cautious answer of both known ones.
   bool answer = false;
-  if (text == kTemplateScopeQuestion)
-    answer = answers_.allTemplates;
-  else if (text == kIdleRemovalQuestion)
-    answer = answers_.removeIdle;
+  switch (question) {
+    case Question::TemplateScope: answer = answers_.allTemplates; break;
+    case Question::IdleRemoval: answer = answers_.removeIdle; break;
+  }
   Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí" : "No"));
   return answer;
 }

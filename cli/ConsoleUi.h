@@ -29,7 +29,7 @@ class ConsoleUi : public UserInterface {
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
-  bool Confirm(const std::string& text) override;
+  bool Confirm(Question question, const std::string& text) override;
   TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
   void SetWaitCursor(bool) override {}
 

@@ -16,6 +16,13 @@ struct MainState;
 // The template dialog's Tag: which job opened it.
 enum class TemplateDialogMode { ItacaToZarbo = 0, ZarboToItaca = 2 };
 
+// What a confirmation asks. Front ends show the question's text; a user that
+// answers without reading (the batch tool, the unattended runs) answers by this.
+enum class Question {
+  TemplateScope,  // take the sessions of every template, not only the chosen one?
+  IdleRemoval     // remove the groups and teachers without classes in the template?
+};
+
 // What the template dialog hands back when it closes (however it was closed).
 struct TemplateChoice {
   std::string TemplateCode;
@@ -37,8 +44,9 @@ class UserInterface {
   // The message of a failed operation, shown like the platform's error box.
   virtual void ShowError(const std::string& text) = 0;
 
-  // Confirmation box titled "Confirmación" with "&Si" and "&No": true for Sí.
-  virtual bool Confirm(const std::string& text) = 0;
+  // Confirmation box titled "Confirmación" with "&Si" and "&No" showing
+  // `text`, which asks `question`: true for Sí.
+  virtual bool Confirm(Question question, const std::string& text) = 0;
 
   // Shows the template dialog modally in `mode` over the main window's state.
   virtual TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) = 0;

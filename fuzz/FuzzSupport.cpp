@@ -85,7 +85,7 @@ void Require(bool ok, const char* what, const std::string& detail) {
   std::abort();
 }
 
-bool FuzzUi::Confirm(const std::string&) {
+bool FuzzUi::Confirm(Question, const std::string&) {
   const bool yes = (answers_ >> (asked_ % 8)) & 1;
   ++asked_;
   return yes;

@@ -50,7 +50,7 @@ class FuzzUi : public UserInterface {
     ++errors;
     lastError = text;
   }
-  bool Confirm(const std::string& text) override;
+  bool Confirm(Question question, const std::string& text) override;
   TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
   void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
 

@@ -44,7 +44,7 @@ void RemoveIdleGroupsAndTeachers(ImportRun& run) {
   DbfTable teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
   DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
 
-  if (AnyIdle(groups, classes, "CGRUP") && !run.ui.Confirm(kIdleRemovalQuestion)) return;
+  if (AnyIdle(groups, classes, "CGRUP") && !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion)) return;
   RemoveIdle(groups, classes, "CGRUP");
   RemoveIdle(teachers, classes, "CPROF");
 }

@@ -66,6 +66,7 @@ TEST_F(GroupTimetablesTest, AnswerYesKeepsTheCatalogue) {
   EXPECT_FALSE(f.run.OnlySelectedTemplate);
   ASSERT_EQ(f.ui.questions.size(), 1u);
   EXPECT_EQ(f.ui.questions[0], kTemplateScopeQuestion);
+  EXPECT_EQ(f.ui.asked, (std::vector<Question>{Question::TemplateScope}));
 }
 
 TEST(GroupTimetablesQuestion, TextByteForByte) {

@@ -56,6 +56,7 @@ TEST_F(IdleTest, AnswerNoKeepsEveryGroupAndTeacher) {
   Run({ClassRow("1A", "PA")}, false);
   ASSERT_EQ(f.ui.questions.size(), 1u);
   EXPECT_EQ(f.ui.questions[0], kIdleRemovalQuestion);
+  EXPECT_EQ(f.ui.asked, (std::vector<Question>{Question::IdleRemoval}));
   EXPECT_EQ(Groups(), (Codes{"1A", "1B", "2A"}));
   EXPECT_EQ(Teachers(), (Codes{"PA", "PB", "PC"}));
 }

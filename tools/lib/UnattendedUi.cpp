@@ -9,10 +9,9 @@ namespace tz::tools {
 UnattendedUi::UnattendedUi(std::filesystem::path document, std::optional<std::string> templateCode)
     : document_(std::move(document)), templateCode_(std::move(templateCode)) {}
 
-bool UnattendedUi::Confirm(const std::string& text) {
+bool UnattendedUi::Confirm(Question question, const std::string& text) {
   questions.push_back(text);
-  // The one question that mentions several templates is answered No.
-  return text.find("varias Plantillas") == std::string::npos;
+  return question != Question::TemplateScope;
 }
 
 TemplateChoice UnattendedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {

@@ -22,7 +22,7 @@ class UnattendedUi : public UserInterface {
   std::optional<std::filesystem::path> ChooseXmlFile() override { return document_; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
-  bool Confirm(const std::string& text) override;
+  bool Confirm(Question question, const std::string& text) override;
   TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
   void SetWaitCursor(bool) override {}
 

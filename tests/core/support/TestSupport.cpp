@@ -105,8 +105,9 @@ std::optional<fs::path> ScriptedUi::ChooseXmlFile() {
   return answer;
 }
 
-bool ScriptedUi::Confirm(const std::string& text) {
+bool ScriptedUi::Confirm(Question question, const std::string& text) {
   questions.push_back(text);
+  asked.push_back(question);
   if (confirmations.empty()) return false;
   const bool answer = confirmations.front();
   confirmations.pop_front();

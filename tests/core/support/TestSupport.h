@@ -54,13 +54,14 @@ class ScriptedUi : public UserInterface {
   std::vector<std::string> messages;   // ShowMessage texts
   std::vector<std::string> errors;     // ShowError texts
   std::vector<std::string> questions;  // Confirm texts
+  std::vector<Question> asked;         // what each of them asks
   std::vector<TemplateDialogMode> dialogsShown;
   int waitCursorDepth = 0;
 
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
-  bool Confirm(const std::string& text) override;
+  bool Confirm(Question question, const std::string& text) override;
   TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
   void SetWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
 };
