@@ -39,7 +39,7 @@ TableStore::~TableStore() {
 }
 
 void TableStore::LockWorkDir() {
-  if (workDirLock_.Fd() < 0) workDirLock_ = FileLock::AcquireFolder(workDir_);
+  if (!workDirLock_.Held()) workDirLock_ = FileLock::AcquireFolder(workDir_);
 }
 
 fs::path TableStore::StagingDir() {
