@@ -37,10 +37,6 @@
 // and append, rows appended by another open of the same file are picked up.
 #include "data/DbfTable.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -156,14 +152,8 @@ struct DbfTable::Impl {
   }
 
   void WriteAt(std::size_t offset, const char* data, std::size_t size) const {
-    while (size > 0) {
-      const ssize_t n = ::pwrite(lock.Fd(), data, size, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(errno) + ".");
-      data += n;
-      offset += static_cast<std::size_t>(n);
-      size -= static_cast<std::size_t>(n);
-    }
+    if (const std::error_code error = lock.File().WriteAt(offset, data, size))
+      throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(error) + ".");
   }
 
   std::size_t RecordOffset(long r) const { return layout.headerLength + static_cast<std::size_t>(r) * Length(); }
@@ -182,18 +172,16 @@ struct DbfTable::Impl {
     WriteAt(dbf::kCountOffset, bytes, sizeof bytes);
   }
 
-  static std::string ReadWholeFile(int fd, const std::string& table) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(errno) + ".");
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  static std::string ReadWholeFile(const os::File& file, const std::string& table) {
+    std::uint64_t size = 0;
     std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(errno) + ".");
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
+    std::string bytes;
+    std::error_code error = file.Size(size);
+    if (!error) {
+      bytes.resize(static_cast<std::size_t>(size));
+      error = file.ReadAt(0, bytes.data(), bytes.size(), done);
     }
+    if (error) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(error) + ".");
     bytes.resize(done);
     return bytes;
   }
@@ -201,15 +189,16 @@ struct DbfTable::Impl {
   // Rows that another open of this file appended since we read it. An open
   // that was exclusive from the start has none to pick up.
   void PickUpAppendedRows(bool evenIfExclusive = false) {
-    if (inMemory || lock.Fd() < 0 || (lock.Exclusive() && !evenIfExclusive)) return;
+    if (inMemory || !lock.Held() || (lock.Exclusive() && !evenIfExclusive)) return;
     char bytes[4];
-    if (::pread(lock.Fd(), bytes, sizeof bytes, static_cast<off_t>(dbf::kCountOffset)) != 4) return;
+    std::size_t got = 0;
+    if (lock.File().ReadAt(dbf::kCountOffset, bytes, sizeof bytes, got) || got != sizeof bytes) return;
     const long onDisk = static_cast<long>(Le32(bytes));
     if (onDisk <= count) return;
     std::string added(static_cast<std::size_t>(onDisk - count) * Length(), '\0');
-    const ssize_t n = ::pread(lock.Fd(), added.data(), added.size(), static_cast<off_t>(RecordOffset(count)));
-    if (n <= 0) return;
-    const long whole = static_cast<long>(static_cast<std::size_t>(n) / Length());
+    std::size_t n = 0;
+    if (lock.File().ReadAt(RecordOffset(count), added.data(), added.size(), n) || n == 0) return;
+    const long whole = static_cast<long>(n / Length());
     records.append(added, 0, static_cast<std::size_t>(whole) * Length());
     for (long r = count; r < count + whole; ++r) {
       if (Deleted(r)) continue;
@@ -351,24 +340,18 @@ DbfTable& DbfTable::operator=(DbfTable&& other) noexcept {
 void DbfTable::Create(const std::filesystem::path& file, const std::vector<FieldDef>& fields) {
   const std::string table = PathText(file);
   const std::string bytes = dbf::BuildLevel7File(fields, table);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) throw Error("No se puede crear la tabla " + table + ": ya existe.");
-    throw Error("No se puede crear la tabla " + table + ": " + SystemErrorText(errno) + ".");
+  os::File out;
+  std::error_code error = os::File::CreateNew(file, out);
+  if (error) {
+    if (os::PortableErrno(error) == EEXIST) throw Error("No se puede crear la tabla " + table + ": ya existe.");
+    throw Error("No se puede crear la tabla " + table + ": " + SystemErrorText(error) + ".");
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = SystemErrorText(errno);
-      ::close(fd);
-      ::unlink(file.c_str());
-      throw Error("No se puede crear la tabla " + table + ": " + why + ".");
-    }
-    done += static_cast<std::size_t>(n);
+  error = out.WriteAt(0, bytes.data(), bytes.size());
+  out.Close();
+  if (error) {
+    os::RemoveFile(file);
+    throw Error("No se puede crear la tabla " + table + ": " + SystemErrorText(error) + ".");
   }
-  ::close(fd);
 }
 
 void DbfTable::Open(const std::filesystem::path& file, OpenMode mode) {
@@ -377,7 +360,7 @@ void DbfTable::Open(const std::filesystem::path& file, OpenMode mode) {
   FileLock lock = FileLock::Acquire(file, mode == OpenMode::Exclusive);
   t.file = file;
   t.table = PathText(file);
-  std::string bytes = Impl::ReadWholeFile(lock.Fd(), t.table);
+  std::string bytes = Impl::ReadWholeFile(lock.File(), t.table);
   try {
     t.Load(std::move(bytes));
   } catch (...) {
@@ -532,8 +515,8 @@ std::string DbfTable::Pack() {
     t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
     t.WriteCount(keptCount);
     t.StampDate();
-    if (::ftruncate(t.lock.Fd(), static_cast<off_t>(t.layout.headerLength + tail.size())) != 0)
-      throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(errno) + ".");
+    if (const std::error_code error = t.lock.File().Truncate(t.layout.headerLength + tail.size()))
+      throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(error) + ".");
     t.records = std::move(kept);
     t.count = t.live = keptCount;
     t.indexes.clear();

@@ -4,16 +4,18 @@
 #include <cstring>
 
 #include "data/CodePage.h"
+#include "data/platform/Os.h"
 
 namespace tz {
+namespace {
 
-std::string SystemErrorText(int code) {
+// Reasons worth saying in plain Spanish; 0 when the errno value is not one.
+const char* PlainReason(int code) {
   switch (code) {
     case EACCES:
     case EPERM: return "no hay permiso";
     case ENOENT: return "no existe";
-    case ENOSPC:
-    case EDQUOT: return "no queda espacio en el disco";
+    case ENOSPC: return "no queda espacio en el disco";
     case EFBIG: return "el archivo sería demasiado grande";
     case EROFS: return "el disco es de solo lectura";
     case EISDIR: return "es una carpeta";
@@ -23,14 +25,19 @@ std::string SystemErrorText(int code) {
     case ETXTBSY: return "está en uso";
     case EIO: return "error de lectura o escritura en el disco";
     case ENAMETOOLONG: return "el nombre es demasiado largo";
-    default: return Utf8ToCp1252(std::strerror(code));
+    default: return nullptr;
   }
 }
 
+}  // namespace
+
+std::string SystemErrorText(int code) { return SystemErrorText(std::error_code(code, std::generic_category())); }
+
 std::string SystemErrorText(const std::error_code& error) {
-  if (error.category() == std::generic_category() || error.category() == std::system_category())
-    return SystemErrorText(error.value());
-  return Utf8ToCp1252(error.message());
+  const bool generic = error.category() == std::generic_category();
+  if (!generic && error.category() != std::system_category()) return Utf8ToCp1252(error.message());
+  if (const char* reason = PlainReason(os::PortableErrno(error))) return reason;
+  return generic ? Utf8ToCp1252(std::strerror(error.value())) : os::SystemMessage(error);
 }
 
 }  // namespace tz

@@ -1,22 +1,20 @@
-// FileLock: an OS advisory lock on a whole file, the way table opens exclude each other.
+// FileLock: a whole file held the way table opens exclude each other.
 //
-// Shared locks coexist; an exclusive lock excludes every other lock, in this
-// process (another open) or in another one. Lock attempts never wait.
+// Shared holds coexist; an exclusive hold excludes every other one, in this
+// process (another open) or in another program. Attempts never wait. The
+// lock owns the open file, through which the table engine reads and writes.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "data/platform/Os.h"
 
 namespace tz {
 
 class FileLock {
  public:
   FileLock() = default;
-  ~FileLock();
-  FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&& other) noexcept;
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
 
   // Opens the file (read-write when possible, else read-only) and locks it.
   // Throws tz::Error when the file cannot be opened or another holder forbids the lock.
@@ -30,14 +28,14 @@ class FileLock {
   bool Upgrade();    // to exclusive
   void Downgrade();  // to shared
 
-  int Fd() const { return fd_; }
-  bool Writable() const { return writable_; }
+  const os::File& File() const { return file_; }
+  bool Held() const { return file_.IsOpen(); }
+  bool Writable() const { return file_.Writable(); }
   bool Exclusive() const { return exclusive_; }
   void Release();
 
  private:
-  int fd_ = -1;
-  bool writable_ = false;
+  os::File file_;
   bool exclusive_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "data/TextHelpers.h"
+#include "data/CodePage.h"
+#include "data/FileReplacement.h"
 
 namespace tz {
 namespace {
@@ -139,25 +141,7 @@ bool WriteProfileInt(const std::filesystem::path& file, std::string_view section
     const std::string updated = WithProfileValue(content, section, key, IntToStr(value));
     if (updated == content) return true;
 
-    // Written beside and renamed over, so a failed write never leaves half a file.
-    fs::path temp = file;
-    temp += ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out) return false;
-      out.write(updated.data(), static_cast<std::streamsize>(updated.size()));
-      out.close();
-      if (!out) {
-        fs::remove(temp, ec);
-        return false;
-      }
-    }
-    if (fs::exists(file, ec)) fs::permissions(temp, fs::status(file, ec).permissions(), ec);
-    fs::rename(temp, file, ec);
-    if (ec) {
-      fs::remove(temp, ec);
-      return false;
-    }
+    ReplaceFileContent(file, updated, "No se puede guardar " + PathText(file));
     return true;
   } catch (...) {
     return false;

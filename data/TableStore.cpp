@@ -1,7 +1,5 @@
 #include "data/TableStore.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -19,14 +17,6 @@ namespace {
 
 std::string DbfName(WorkTable table) { return TableName(table) + ".DBF"; }
 
-void RenameOrThrow(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec)
-    throw Error("No se puede mover " + PathText(from) + " a " + PathText(to) + ": " +
-                SystemErrorText(ec) + ".");
-}
-
 }  // namespace
 
 TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
@@ -39,7 +29,7 @@ TableStore::~TableStore() {
 }
 
 void TableStore::LockWorkDir() {
-  if (workDirLock_.Fd() < 0) workDirLock_ = FileLock::AcquireFolder(workDir_);
+  if (!workDirLock_.Held()) workDirLock_ = FileLock::AcquireFolder(workDir_);
 }
 
 fs::path TableStore::StagingDir() {
@@ -47,7 +37,7 @@ fs::path TableStore::StagingDir() {
     LockWorkDir();
     std::error_code ec;
     static std::atomic<int> counter{0};
-    fs::path dir = workDir_ / ("~transzarbo-" + std::to_string(::getpid()) + "-" +
+    fs::path dir = workDir_ / ("~transzarbo-" + std::to_string(os::ProcessId()) + "-" +
                                std::to_string(counter++));
     fs::create_directory(dir, ec);
     if (ec)
@@ -89,8 +79,11 @@ void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
   }
 }
 
+void TableStore::StageFile(const fs::path& target, std::string_view bytes, const std::string& failure) {
+  replacement_.Stage(target, bytes, failure);
+}
+
 void TableStore::Commit() {
-  if (created_.empty()) return;
   // Hold every old table exclusively while it is swapped, so no other program
   // reads a table of the old set next to one of the new.
   std::vector<FileLock> locks;
@@ -98,35 +91,14 @@ void TableStore::Commit() {
     for (const fs::path& file : CaseVariants(workDir_, DbfName(table)))
       locks.push_back(FileLock::Acquire(file, /*exclusive=*/true));
 
-  const fs::path backupDir = StagingDir() / "old";
-  std::vector<std::pair<fs::path, fs::path>> moved;  // (from, to), to undo in reverse
-  try {
-    std::error_code ec;
-    fs::create_directory(backupDir, ec);
-    if (ec) throw Error("No se puede preparar la copia de seguridad en " + PathText(backupDir) + ".");
-    for (WorkTable table : created_) {
-      for (const char* extension : {".DBF", ".MDX"}) {
-        for (const fs::path& old : CaseVariants(workDir_, TableName(table) + extension)) {
-          const fs::path to = backupDir / old.filename();
-          RenameOrThrow(old, to);
-          moved.emplace_back(old, to);
-        }
-      }
-    }
-    for (WorkTable table : created_) {
-      const fs::path from = stagingDir_ / DbfName(table);
-      const fs::path to = workDir_ / DbfName(table);
-      RenameOrThrow(from, to);
-      moved.emplace_back(from, to);
-    }
-  } catch (...) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-      std::error_code ec;
-      fs::rename(it->second, it->first, ec);
-    }
-    throw;
+  for (WorkTable table : created_) {
+    std::vector<fs::path> old;
+    for (const char* extension : {".DBF", ".MDX"})
+      for (const fs::path& file : CaseVariants(workDir_, TableName(table) + extension)) old.push_back(file);
+    replacement_.Adopt(stagingDir_ / DbfName(table), workDir_ / DbfName(table), std::move(old));
   }
   created_.clear();
+  replacement_.Commit();
 }
 
 }  // namespace tz

@@ -3,16 +3,21 @@
 // A run creates the tables it rebuilds in a staging folder inside the work
 // directory and opens them there; tables it does not create are opened in the
 // work directory itself. Commit puts every created table in place of the old
-// one (its .DBF and .MDX files, in any letter case, go). A run that fails
-// before Commit leaves the work directory exactly as it was, byte for byte.
+// one (its .DBF and .MDX files, in any letter case, go), together with any
+// file staged beside it elsewhere (the run's output document). A run that fails
+// before or during Commit leaves the work directory and those files exactly as
+// they were, byte for byte.
 #pragma once
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DbfTable.h"
 #include "data/FileLock.h"
+#include "data/FileReplacement.h"
 #include "data/WorkTables.h"
 
 namespace tz {
@@ -20,7 +25,7 @@ namespace tz {
 class TableStore {
  public:
   explicit TableStore(std::filesystem::path workDir);
-  ~TableStore();  // discards the staging folder
+  ~TableStore();  // discards the staging folder and the staged files
   TableStore(const TableStore&) = delete;
   TableStore& operator=(const TableStore&) = delete;
 
@@ -37,7 +42,11 @@ class TableStore {
   // directory's tables (an exclusive lock cannot be had). Missing tables pass.
   void CheckNotHeld(const std::vector<WorkTable>& tables);
 
-  // Puts every created table in place. All or nothing: on failure the work
+  // Writes `bytes` beside `target` (outside the work directory too) to replace
+  // it on Commit; `failure` starts the message of an error about this file.
+  void StageFile(const std::filesystem::path& target, std::string_view bytes, const std::string& failure);
+
+  // Puts every created table and staged file in place. All or nothing: on failure the work
   // directory is restored and tz::Error thrown.
   void Commit();
 
@@ -49,6 +58,7 @@ class TableStore {
   std::filesystem::path stagingDir_;
   std::set<WorkTable> created_;
   FileLock workDirLock_;
+  FileReplacement replacement_;  // staged files; the tables join it on Commit
 };
 
 }  // namespace tz

@@ -6,7 +6,7 @@
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/XmlEncoding.h"
-#include "data/XmlFileReplace.h"
+#include "data/FileReplacement.h"
 
 // Choices of this engine beyond its header:
 // - The text before and after the root is kept as loaded and written back as
@@ -396,7 +396,7 @@ std::string XmlDocument::SaveToString() const {
 void XmlDocument::Save(const std::filesystem::path& file) const {
   if (!impl_->doc.document_element())
     throw Error("No se puede guardar el documento \"" + PathText(file) + "\": no tiene elemento raíz.");
-  ReplaceFile(file, SaveToString());
+  ReplaceFileContent(file, SaveToString(), "No se puede guardar el documento \"" + PathText(file) + "\"");
 }
 
 }  // namespace tz

@@ -1,76 +1,20 @@
 #include "export/ExportDate.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <array>
-#include <cstdlib>
 
-#include "data/CodePage.h"
+#include "data/platform/Os.h"
 
 namespace tz {
-namespace {
-
-constexpr const char* kFallbackPattern = "%d/%m/%Y %H:%M:%S";
-
-// The LC_TIME locale the environment selects, in the precedence setlocale uses.
-std::string EnvironmentTimeLocale() {
-  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return value;
-  }
-  return "C";
-}
-
-bool IsPlainCLocale(const std::string& name) {
-  return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
-}
-
-// Owns a locale_t so every way out frees it. The character type comes along
-// to tell in which encoding the locale writes its names (AM/PM and the like).
-class TimeLocale {
- public:
-  explicit TimeLocale(const std::string& name)
-      : handle_(newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(0))) {}
-  ~TimeLocale() {
-    if (handle_) freelocale(handle_);
-  }
-  TimeLocale(const TimeLocale&) = delete;
-  TimeLocale& operator=(const TimeLocale&) = delete;
-  locale_t get() const { return handle_; }
-
- private:
-  locale_t handle_;
-};
-
-std::string Format(const std::tm& local, const std::string& pattern, locale_t locale) {
-  std::array<char, 256> buffer{};
-  const std::size_t length = locale
-                                 ? strftime_l(buffer.data(), buffer.size(), pattern.c_str(), &local, locale)
-                                 : std::strftime(buffer.data(), buffer.size(), pattern.c_str(), &local);
-  return std::string(buffer.data(), length);
-}
-
-}  // namespace
 
 std::time_t SystemNow() { return std::time(nullptr); }
 
 std::string ExportDateText(std::time_t moment, const std::string& localeName) {
-  std::tm local{};
-  localtime_r(&moment, &local);
-
-  const std::string name = localeName.empty() ? EnvironmentTimeLocale() : localeName;
-  if (IsPlainCLocale(name)) return Format(local, kFallbackPattern, nullptr);
-  TimeLocale locale(name);
-  if (!locale.get()) return Format(local, kFallbackPattern, nullptr);
-
-  const std::string date = nl_langinfo_l(D_FMT, locale.get());
-  const std::string time = nl_langinfo_l(T_FMT, locale.get());
-  if (date.empty() || time.empty()) return Format(local, kFallbackPattern, nullptr);
-
-  const std::string text = Format(local, date + " " + time, locale.get());
-  const std::string codeset = nl_langinfo_l(CODESET, locale.get());
-  return codeset == "UTF-8" ? Utf8ToCp1252(text) : text;
+  std::string text = os::RegionalDateTime(moment, localeName);
+  if (!text.empty()) return text;
+  const std::tm local = os::LocalTime(moment);
+  std::array<char, 64> buffer{};
+  const std::size_t length = std::strftime(buffer.data(), buffer.size(), "%d/%m/%Y %H:%M:%S", &local);
+  return std::string(buffer.data(), length);
 }
 
 }  // namespace tz

@@ -1,7 +1,6 @@
 #include "export/ZarboToItaca.h"
 
-#include <unistd.h>
-
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -82,44 +81,10 @@ void BuildDocument(XmlDocument& doc, const Header& header, const std::string& ex
   WriteOccupationTimetableRecords(run, root);
 }
 
-void RenameOrThrow(const fs::path& from, const fs::path& to, const fs::path& named) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec)
-    throw Error("No se puede escribir el documento " + PathText(named) + ": " +
-                SystemErrorText(ec) + ".");
-}
-
-// The document and the new DIASHORAST go in place together: the document is
-// put in place first (the earlier one kept aside), then the tables are
-// committed; if the commit fails, the earlier document comes back.
+// The document and the new DIASHORAST go in place together, or neither does.
 void SaveAndCommit(const XmlDocument& doc, TableStore& tables, const fs::path& output) {
-  const std::string stem = "~" + output.filename().string() + "." + std::to_string(::getpid());
-  const fs::path pending = output.parent_path() / (stem + ".tmp");
-  const fs::path earlier = output.parent_path() / (stem + ".old");
-  std::error_code ec;
-  const bool hadEarlier = fs::is_regular_file(output, ec);
-  bool placed = false;
-  try {
-    doc.Save(pending);
-    if (hadEarlier) RenameOrThrow(output, earlier, output);
-    try {
-      RenameOrThrow(pending, output, output);
-    } catch (...) {
-      if (hadEarlier) fs::rename(earlier, output, ec);
-      throw;
-    }
-    placed = true;
-    tables.Commit();
-  } catch (...) {
-    fs::remove(pending, ec);
-    if (placed) {
-      fs::remove(output, ec);
-      if (hadEarlier) fs::rename(earlier, output, ec);
-    }
-    throw;
-  }
-  if (hadEarlier) fs::remove(earlier, ec);
+  tables.StageFile(output, doc.SaveToString(), "No se puede escribir el documento " + PathText(output));
+  tables.Commit();
 }
 
 }  // namespace
