@@ -79,13 +79,13 @@ class TMForm : public QWidget, public tz::UserInterface {
   bool embedded_ = false;
   int waitCursorDepth_ = 0;
 
-  GradientPanel* draw3D2_ = nullptr;
-  GradientPanel* draw3D3_ = nullptr;
-  GradientPanel* draw3D1_ = nullptr;
-  QComboBox* comboBoxValCast_ = nullptr;
-  QPushButton* bExportar_ = nullptr;
-  QPushButton* bImportar_ = nullptr;
-  QPushButton* button1_ = nullptr;
-  QPushButton* bClose_ = nullptr;
-  QListWidget* listBoxPlanti_ = nullptr;
+  GradientPanel* itacaToZarboPanel_ = nullptr;
+  GradientPanel* zarboToItacaPanel_ = nullptr;
+  GradientPanel* bottomPanel_ = nullptr;
+  QComboBox* languageBox_ = nullptr;
+  QPushButton* itacaToZarboButton_ = nullptr;
+  QPushButton* zarboToItacaButton_ = nullptr;
+  QPushButton* helpButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QListWidget* sessionLines_ = nullptr;
 };

@@ -24,7 +24,7 @@
 #include <functional>
 #include <optional>
 
-#include "templates/PlantihorasDialog.h"
+#include "app/TemplateDialog.h"
 
 class ModalScript : public QObject {
  public:
@@ -34,7 +34,7 @@ class ModalScript : public QObject {
   std::deque<bool> confirmations;
   // Runs on the template dialog once it is activated, before the dialog is
   // closed by "Continuar" (or by its close box when closeBox is set).
-  std::function<void(TPlantillas&)> templateDialog;
+  std::function<void(TemplateDialog&)> templateDialog;
   bool closeTemplateWithCloseBox = false;
 
   QStringList log;
@@ -59,7 +59,7 @@ class ModalScript : public QObject {
         TypeFileName(fileDialog);
       return;
     }
-    if (auto* dialog = qobject_cast<TPlantillas*>(modal)) {
+    if (auto* dialog = qobject_cast<TemplateDialog*>(modal)) {
       if (!dialog->Activated()) return;  // its activation has not run yet
       Done(modal);
       log << QStringLiteral("template: %1").arg(static_cast<int>(dialog->Model().Mode()));

@@ -12,7 +12,7 @@
 #include "GuiFixtures.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
-#include "templates/PlantihorasDialog.h"
+#include "app/TemplateDialog.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool SaveMainWindow(const QStringList& parameters, const QString& file) {
 
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
-  TPlantillas dialog(mode, state);
+  TemplateDialog dialog(mode, state);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
   if (firstCode && !dialog.Model().TemplateCodes().empty())

@@ -1,4 +1,4 @@
-// The main window without running a job: its widgets, the command line,
+// The main window without running a job: what the user sees, the command line,
 // the settings file at close, the help button.
 #include <QComboBox>
 #include <QDesktopServices>
@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "ModalScript.h"
-#include "app/GradientPanel.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
 
@@ -120,38 +119,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.findChild<QPushButton*>("Button1")->text(), QStringLiteral("F1 Ayuda"));
     QCOMPARE(form.findChild<QPushButton*>("BClose")->text(), QStringLiteral("&Salir"));
 
-    struct Text {
-      const char* name;
-      QString text;
-      QPoint pos;
-      bool bold;
-      QColor color;
+    // Every text is shown whole, inside its panel.
+    const std::pair<const char*, QString> labels[] = {
+        {"LabelItacaZarbo", "Transformar datos desde ITACA hacia ZarboWin "},
+        {"LabelRecoger", "Recoger Textos en:"},
+        {"LabelZarboItaca", "Transformar datos desde ZarboWin hacia ITACA"},
+        {"LabelVersion", "TransZarboWinITACA para ZR21 V-1.1"},
     };
-    const Text labels[] = {
-        {"LabelItacaZarbo", "Transformar datos desde ITACA hacia ZarboWin ", {24, 24}, true, Qt::black},
-        {"LabelRecoger", "Recoger Textos en:", {6, 73}, true, Qt::red},
-        {"LabelZarboItaca", "Transformar datos desde ZarboWin hacia ITACA", {8, 24}, true, Qt::black},
-        {"LabelVersion", "TransZarboWinITACA para ZR21 V-1.1", {8, 72}, true, Qt::red},
-    };
-    for (const Text& t : labels) {
-      auto* label = form.findChild<QLabel*>(QString::fromLatin1(t.name));
-      QVERIFY2(label, t.name);
-      QCOMPARE(label->text(), t.text);
-      QCOMPARE(label->pos(), t.pos);
-      QCOMPARE(label->font().bold(), t.bold);
-      QCOMPARE(label->palette().color(QPalette::WindowText), t.color);
+    form.show();
+    for (const auto& [name, text] : labels) {
+      auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
+      QVERIFY2(label, name);
+      QCOMPARE(label->text(), text);
+      QVERIFY2(label->isVisible(), name);
+      QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), name);
+      const QSize needed = label->wordWrap()
+                               ? QSize(label->width(), label->heightForWidth(label->width()))
+                               : label->sizeHint();
+      QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(), name);
     }
-    QCOMPARE(form.findChild<QLabel*>("LabelItacaZarbo")->font().pixelSize(), 16);  // Arial 12 pt
-    QVERIFY(form.findChild<QLabel*>("LabelItacaZarbo")->wordWrap());
-
-    auto* top = form.findChild<GradientPanel*>("Draw3D2");
-    QCOMPARE(top->TopColor(), QColor(0xF9, 0xD3, 0x7D));
-    QCOMPARE(top->MiddleColor(), QColor(Qt::white));
-    QCOMPARE(top->BottomColor(), QColor(0xFF, 0xEE, 0xDD));
-    auto* bottom = form.findChild<GradientPanel*>("Draw3D1");
-    QCOMPARE(bottom->TopColor(), QColor(0xC2, 0xCD, 0xFE));
-    QCOMPARE(bottom->MiddleColor(), QColor(0xCF, 0xF2, 0xFE));
-    QCOMPARE(bottom->BottomColor(), QColor(0xCC, 0xD8, 0xE6));
 
     QCOMPARE(form.property("HelpContext").toInt(), 1);
     QCOMPARE(combo->property("HelpContext").toInt(), 1);

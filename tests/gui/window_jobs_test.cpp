@@ -70,7 +70,7 @@ class WindowJobsTest : public QObject {
     auto form = Window({});
     ModalScript script;
     script.files.push_back(Document());
-    script.templateDialog = [](TPlantillas& dialog) {
+    script.templateDialog = [](TemplateDialog& dialog) {
       dialog.findChild<QComboBox*>("ComboBoxValCast")->setCurrentIndex(1);  // CASTELLANO
     };
     Button(*form, "BExportar")->click();

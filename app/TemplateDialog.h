@@ -1,4 +1,4 @@
-// TPlantillas: the "Plantillas Horarias" dialog over a TemplateModel.
+// TemplateDialog: the "Plantillas Horarias" dialog over a TemplateModel.
 //
 // Shown modally by the jobs. The first showing activates the model; every
 // change of either combo box's text, typing included, runs its update. An
@@ -19,13 +19,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TPlantillas : public QDialog {
+class TemplateDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
+  TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
               QWidget* owner = nullptr);
-  ~TPlantillas() override;
+  ~TemplateDialog() override;
 
   // The selection handed back when the dialog closed (however it was closed).
   const tz::TemplateChoice& Choice() const { return choice_; }
@@ -55,13 +55,13 @@ class TPlantillas : public QDialog {
   bool activationQueued_ = false;
   bool activated_ = false;
 
-  GradientPanel* draw3D4_ = nullptr;
-  QLabel* label9_ = nullptr;
-  QComboBox* comboBoxValCast_ = nullptr;
-  QLabel* labelPlantillas_ = nullptr;
-  QComboBox* comboBoxPlantilla_ = nullptr;
-  QLabel* labelNombre_ = nullptr;
-  QLabel* labelTurno_ = nullptr;
-  QListWidget* listBox1_ = nullptr;
-  QPushButton* bitBtnContinuar_ = nullptr;
+  GradientPanel* panel_ = nullptr;
+  QLabel* heading_ = nullptr;
+  QComboBox* languageBox_ = nullptr;
+  QLabel* instructions_ = nullptr;
+  QComboBox* templateBox_ = nullptr;
+  QLabel* descriptionLabel_ = nullptr;
+  QLabel* shiftLabel_ = nullptr;
+  QListWidget* sessionList_ = nullptr;
+  QPushButton* continueButton_ = nullptr;
 };
