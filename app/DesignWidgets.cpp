@@ -40,7 +40,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(x, y, width, height);
-  button->setAutoDefault(false);
+  button->setAutoDefault(true);
   return button;
 }
 

@@ -26,7 +26,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, 
 QComboBox* AddComboBox(QWidget* parent, const char* name, int x, int y, int width,
                        const QFont& font);
 
-// A push button that is never pressed by Enter while another control has the focus.
+// A push button that Enter, as well as Space, presses while it has the focus.
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, int x, int y,
                        int width, int height);
 

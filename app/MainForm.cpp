@@ -9,16 +9,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <exception>
 
 #include "app/DesignWidgets.h"
 #include "app/GradientPanel.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
 #include "app/WindowEmbedding.h"
@@ -116,6 +120,12 @@ void TMForm::BuildLayout() {
       ui::AddButton(bottomPanel_, "Button1", QStringLiteral("F1 Ayuda"), 48, 40, 75, 25);
   closeButton_ =
       ui::AddButton(bottomPanel_, "BClose", QStringLiteral("&Salir"), 256, 32, 89, 25);
+  // One finished conversion per run: the line says so and how to do the other one.
+  doneLine_ = ui::AddLabel(bottomPanel_, "LabelTerminado",
+                           QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
+                                          "«Salir» y vuelva a abrir el programa."),
+                           8, 8, boldFont, QColor(0x00, 0x00, 0x80));
+  doneLine_->hide();
   sessionLines_ = new QListWidget(bottomPanel_);
   sessionLines_->setObjectName(QStringLiteral("ListBoxPlanti"));
   sessionLines_->setGeometry(576, 4, 49, 89);
@@ -199,9 +209,21 @@ void TMForm::BImportarClick() {
 
 void TMForm::JobEnded(bool finished, bool noFile) {
   // One finished conversion per program run.
-  if (finished) state_.JobButtonsEnabled = false;
+  if (finished) {
+    state_.JobButtonsEnabled = false;
+    doneLine_->show();
+  }
   ShowState();
   if (state_.HostMode && (finished || noFile)) close();
+}
+
+void TMForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (embedded_ || placedOnScreen_) return;
+  placedOnScreen_ = true;
+  ui::KeepOnScreen(*this);
+  // The window manager adds its frame once the window is up: check again then.
+  QTimer::singleShot(0, this, [this] { ui::KeepOnScreen(*this); });
 }
 
 void TMForm::closeEvent(QCloseEvent* event) {
@@ -221,15 +243,19 @@ void TMForm::OpenHelp() {
 std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   QFileDialog dialog(this, QStringLiteral("Archivo XML"));
   dialog.setObjectName(QStringLiteral("OpenDialogXML"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name that does not exist is answered later
   dialog.setNameFilter(QStringLiteral("*.xml"));
   dialog.setDefaultSuffix(QStringLiteral("xml"));
-  if (!state_.XmlFileName.empty()) {
-    const QFileInfo last(QFile::decodeName(state_.XmlFileName.c_str()));
-    dialog.setDirectory(last.absolutePath());
-  }
+  // The folder of the last document, or the home folder: never the program's working folder.
+  if (!state_.XmlFileName.empty())
+    dialog.setDirectory(QFileInfo(QFile::decodeName(state_.XmlFileName.c_str())).absolutePath());
+  else
+    dialog.setDirectory(QDir::homePath());
+  // Qt's own dialog, where the desktop has none: names in a column wide enough to read.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(760, 460);
+  if (auto* view = dialog.findChild<QTreeView*>()) view->header()->resizeSection(0, 380);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }

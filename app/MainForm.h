@@ -63,6 +63,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   void OpenHelp();
 
  protected:
+  void showEvent(QShowEvent* event) override;  // standalone: kept inside the screen
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -78,6 +79,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   tz::MainState state_;
   bool embedded_ = false;
   int waitCursorDepth_ = 0;
+  bool placedOnScreen_ = false;
 
   GradientPanel* itacaToZarboPanel_ = nullptr;
   GradientPanel* zarboToItacaPanel_ = nullptr;
@@ -87,5 +89,6 @@ class TMForm : public QWidget, public tz::UserInterface {
   QPushButton* zarboToItacaButton_ = nullptr;
   QPushButton* helpButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
+  QLabel* doneLine_ = nullptr;
   QListWidget* sessionLines_ = nullptr;
 };

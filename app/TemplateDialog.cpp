@@ -1,7 +1,9 @@
 #include "app/TemplateDialog.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include "app/DesignWidgets.h"
 #include "app/GradientPanel.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
 #include "app/UiText.h"
 
 namespace {
@@ -118,8 +121,21 @@ void TemplateDialog::showEvent(QShowEvent* event) {
   // Activation runs once the dialog is up, so that its error box stands over it.
   if (!activationQueued_) {
     activationQueued_ = true;
-    QTimer::singleShot(0, this, &TemplateDialog::Activate);
+    ui::KeepOnScreen(*this);
+    QTimer::singleShot(0, this, [this] {
+      ui::KeepOnScreen(*this);  // now with the window manager's frame
+      Activate();
+    });
   }
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+  // The dialog has no cancel: Escape must not close it and let the job go on.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TemplateDialog::Activate() {
@@ -157,10 +173,13 @@ void TemplateDialog::ShowModel() {
     templateBox_->clear();
     templateBox_->addItems(codes);
   }
+  // A text that is no code leaves no item current, so that Down goes to the first code.
   const int index = codes.indexOf(templateText);
-  if (index >= 0 && templateBox_->currentIndex() != index)
-    templateBox_->setCurrentIndex(index);
+  const bool textShown = templateBox_->currentText() == templateText;
+  const int cursor = templateBox_->lineEdit()->cursorPosition();
+  if (templateBox_->currentIndex() != index) templateBox_->setCurrentIndex(index);
   SetEditText(templateBox_, templateText);
+  if (textShown) templateBox_->lineEdit()->setCursorPosition(cursor);
   SetEditText(languageBox_, ui::FromCore(model_.LanguageText()));
 
   descriptionLabel_->setText(ui::FromCore(model_.LabelNombre()));

@@ -4,7 +4,8 @@
 // change of either combo box's text, typing included, runs its update. An
 // engine error is shown in a message box and the dialog stays open with what it
 // holds. "Continuar" (the default button) and the close box both hand back the
-// selection: the dialog has no cancel.
+// selection: the dialog has no cancel, and Escape does nothing. It opens where
+// it was designed, moved only as far as it takes to be whole on the screen.
 #pragma once
 
 #include <QDialog>
@@ -37,10 +38,11 @@ class TemplateDialog : public QDialog {
 
  public slots:
   void Continuar();
-  void reject() override;  // the close box and Escape
+  void reject() override;  // the close box
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Escape does nothing
 
  private:
   void BuildLayout();

@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -82,6 +84,11 @@ class ModalScript : public QObject {
       lastFileDialogTitle = fileDialog->windowTitle();
       lastFileDialogFilters = fileDialog->nameFilters();
       lastFileDialogSuffix = fileDialog->defaultSuffix();
+      lastFileDialogFolder = fileDialog->directory().absolutePath();
+      auto* view = fileDialog->findChild<QTreeView*>();
+      lastFileDialogNameWidth = view ? view->header()->sectionSize(0) : 0;
+      lastFileDialogButtons.clear();
+      for (auto* b : fileDialog->findChildren<QPushButton*>()) lastFileDialogButtons << b->text();
       if (answer) {
         fileAnswer_ = *answer;
         TypeFileName(fileDialog);
@@ -139,6 +146,9 @@ class ModalScript : public QObject {
   QString lastFileDialogTitle;
   QStringList lastFileDialogFilters;
   QString lastFileDialogSuffix;
+  QString lastFileDialogFolder;
+  int lastFileDialogNameWidth = 0;  // of the name column in the detail view
+  QStringList lastFileDialogButtons;
 
  private:
   QTimer timer_;

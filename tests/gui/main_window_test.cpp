@@ -187,6 +187,12 @@ class MainWindowTest : public QObject {
         << "error: '$XYZ' no es un valor entero válido";
     QTest::newRow("empty handle") << QStringList{"exportar", ""} << true << false << true << false
                                   << all << right << "error: '$' no es un valor entero válido";
+    QTest::newRow("handle wider than 32 bits")
+        << QStringList{"importar", "FFFFFFFFFF"} << true << false << false << true << left << all
+        << "error: '$FFFFFFFFFF' no es un valor entero válido";
+    QTest::newRow("handle of nine digits")
+        << QStringList{"exportar", "100000000"} << true << false << true << false << all << right
+        << "error: '$100000000' no es un valor entero válido";
     QTest::newRow("accented job word is no job word")
         << QStringList{"ÍMPORTAR", "1A2B"} << true << true << true << true << left << right << "";
   }
@@ -223,6 +229,29 @@ class MainWindowTest : public QObject {
     // The bottom panel stays visible over a panel that fills the window.
     QVERIFY(d1->isVisible());
     QCOMPARE(form.childAt(500, 180), form.findChild<QWidget*>("Draw3D1"));
+  }
+
+  // As on Windows, Enter (either key) presses the focused button.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* name : {"BExportar", "BImportar", "Button1", "BClose"}) {
+      QTest::addRow("%s Return", name) << name << int(Qt::Key_Return);
+      QTest::addRow("%s Enter", name) << name << int(Qt::Key_Enter);
+    }
+  }
+
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    ModalScript script;  // cancels the file dialog, answers the boxes
+    TMForm form(Options({}));
+    form.show();
+    auto* target = form.findChild<QPushButton*>(button);
+    QSignalSpy clicked(target, &QPushButton::clicked);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
   }
 
   void failedEmbeddingIsReportedAndTheWindowStaysStandalone() {

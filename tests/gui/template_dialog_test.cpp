@@ -208,6 +208,45 @@ class TemplateDialogTest : public QObject {
     QVERIFY(choice.SessionLines.empty());
   }
 
+  // The dialog has no cancel: Escape, wherever the focus is, leaves it open
+  // with what it holds.
+  void escapeDoesNothing() {
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    auto* templates = Combo(dialog, "ComboBoxPlantilla");
+    templates->setCurrentIndex(1);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog.findChild<QPushButton*>("BitBtnContinuar"), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(templates->currentText(), QStringLiteral("P2"));
+    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
+  }
+
+  // With nothing recorded the combo shows no code, and the first Down picks the first one.
+  void firstDownInAnEmptyTemplateBoxPicksTheFirstCode() {
+    guitest::WriteDiasHoras(state_.WorkDir, "");
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    auto* templates = Combo(dialog, "ComboBoxPlantilla");
+    QCOMPARE(templates->currentText(), QString());
+    QCOMPARE(templates->count(), 2);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P1"));
+    QCOMPARE(Lines(dialog), kP1Lines);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P2"));
+    // A typed code that is no template's, then Down: the first code again.
+    Type(templates, "P");
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P1"));
+    std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
+  }
+
   void exportModeStartsFromTheRecordedTemplate() {
     guitest::WriteDiasHoras(state_.WorkDir, "P2");
     TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
