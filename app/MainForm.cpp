@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,11 +15,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 #include <exception>
 
 #include "app/DesignWidgets.h"
 #include "app/GradientPanel.h"
+#include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
@@ -28,6 +27,7 @@
 #include "app/WindowEmbedding.h"
 #include "data/ProfileWriter.h"
 #include "export/ZarboToItaca.h"
+#include "help/HelpTopics.h"
 #include "import/ItacaToZarbo.h"
 
 namespace {
@@ -75,7 +75,6 @@ QString TMForm::SettingsFile() const {
   return QDir(options_.programDir).filePath(ui::kSettingsFileName);
 }
 
-QString TMForm::HelpFile() const { return QDir(options_.programDir).filePath(ui::kHelpFileName); }
 
 void TMForm::BuildLayout() {
   setObjectName(QStringLiteral("MForm"));
@@ -143,7 +142,7 @@ void TMForm::BuildLayout() {
   connect(helpButton_, &QPushButton::clicked, this, &TMForm::OpenHelp);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, &TMForm::OpenHelp);
+  connect(f1, &QShortcut::activated, this, &TMForm::OpenContextHelp);
 
   ShowState();
 }
@@ -235,9 +234,34 @@ void TMForm::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-void TMForm::OpenHelp() {
-  const QString file = HelpFile();
-  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+void TMForm::OpenHelp() { ShowHelpPage(QString::fromLatin1(help::kContentsPage)); }
+
+void TMForm::OpenContextHelp() {
+  // The focused control, or the nearest of its parents, gives the context.
+  int context = 1;
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w->property("HelpContext").isValid()) {
+      context = w->property("HelpContext").toInt();
+      break;
+    }
+  }
+  ShowHelpPage(QString::fromLatin1(help::TopicOfContext(context)));
+}
+
+void TMForm::ShowHelpPage(const QString& page) {
+  const QString folder = ui::FindHelpFolder(options_.helpDir, options_.programDir);
+  if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(page))) {
+    QStringList looked;
+    for (const QString& f : ui::HelpFolderCandidates(options_.helpDir, options_.programDir))
+      looked << QDir::toNativeSeparators(f);
+    ui::ShowErrorMessage(this, QStringLiteral("No se encuentra la ayuda del programa.\n"
+                                              "Se ha buscado en:\n%1\n"
+                                              "Vuelva a instalar el programa.")
+                                   .arg(looked.join('\n')));
+    return;
+  }
+  if (!help_) help_ = std::make_unique<HelpWindow>(folder);
+  help_->ShowPage(page);
 }
 
 std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {

@@ -12,12 +12,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 
 class GradientPanel;
+class HelpWindow;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -25,7 +27,8 @@ class QPushButton;
 
 struct MainFormOptions {
   QStringList parameters;  // the command line without the program's name
-  QString programDir;      // where Zarbowin.ini is written and ITACA.chm is looked for
+  QString programDir;      // where Zarbowin.ini is written and the help is looked for
+  QString helpDir;         // the help pages, when not beside the program (HelpWindow.h)
   // Puts the window into the host window; see WindowEmbedding.h.
   std::function<bool(QWidget&, std::uint64_t, QString*)> embed;
 };
@@ -41,7 +44,8 @@ class TMForm : public QWidget, public tz::UserInterface {
   const StartRequest& Start() const { return start_; }
   bool Embedded() const { return embedded_; }
   QString SettingsFile() const;
-  QString HelpFile() const;
+  // The help window, once F1 or "F1 Ayuda" opened it.
+  HelpWindow* Help() const { return help_.get(); }
 
   // tz::UserInterface
   std::optional<std::filesystem::path> ChooseXmlFile() override;
@@ -60,7 +64,8 @@ class TMForm : public QWidget, public tz::UserInterface {
  public slots:
   void BExportarClick();
   void BImportarClick();
-  void OpenHelp();
+  void OpenHelp();         // "F1 Ayuda": the contents
+  void OpenContextHelp();  // F1: the topic of the focused control's help context
 
  protected:
   void showEvent(QShowEvent* event) override;  // standalone: kept inside the screen
@@ -73,6 +78,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   void JobEnded(bool finished, bool noFile);
   // The widgets show what the jobs left in the state.
   void ShowState();
+  void ShowHelpPage(const QString& page);
 
   MainFormOptions options_;
   StartRequest start_;
@@ -80,6 +86,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   bool embedded_ = false;
   int waitCursorDepth_ = 0;
   bool placedOnScreen_ = false;
+  std::unique_ptr<HelpWindow> help_;
 
   GradientPanel* itacaToZarboPanel_ = nullptr;
   GradientPanel* zarboToItacaPanel_ = nullptr;

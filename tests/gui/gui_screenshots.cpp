@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "GuiFixtures.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
 #include "app/TemplateDialog.h"
@@ -45,6 +46,12 @@ bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
   if (firstCode && !dialog.Model().TemplateCodes().empty())
     *firstCode = dialog.Model().TemplateCodes().front();
   return Save(dialog, file);
+}
+
+bool SaveHelpWindow(const QString& page, const QString& file) {
+  HelpWindow help(QStringLiteral(TZ_HELP_DIR));
+  help.ShowPage(page);
+  return Save(help, file);
 }
 
 }  // namespace
@@ -83,5 +90,6 @@ int main(int argc, char** argv) {
   guitest::WriteDiasHoras(state.WorkDir, firstCode);
   ok &= SaveTemplateDialog(tz::TemplateDialogMode::ZarboToItaca, state,
                            out.filePath("plantillas-zarbowin-a-itaca.png"));
+  ok &= SaveHelpWindow(QStringLiteral("itaca-a-zarbowin.html"), out.filePath("ayuda.png"));
   return ok ? 0 : 1;
 }

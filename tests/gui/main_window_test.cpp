@@ -1,7 +1,7 @@
 // The main window without running a job: what the user sees, the command line,
-// the settings file at close, the help button.
+// the settings file at close, the help.
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "ModalScript.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
 
@@ -30,14 +31,6 @@ QString ReadAll(const QString& file) {
 }
 
 }  // namespace
-
-class HelpRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
-};
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -302,26 +295,62 @@ class MainWindowTest : public QObject {
              QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
   }
 
-  void helpOpensTheHelpFileOnlyWhenItExists() {
-    HelpRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "Open");
-    TMForm form(Options({}));
+  // "F1 Ayuda" shows the contents; F1 the topic of the focused control's context.
+  void helpOpensTheContentsAndTheFocusedControlsTopic() {
+    ModalScript script;
+    MainFormOptions options = Options({});
+    options.helpDir = QStringLiteral(TZ_HELP_DIR);
+    TMForm form(options);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QString chm = QDir(programDir_.path()).filePath("ITACA.chm");
-    QFile::remove(chm);
-    form.findChild<QPushButton*>("Button1")->click();
-    QTest::keyClick(&form, Qt::Key_F1);
-    QVERIFY(recorder.opened.isEmpty());
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    QFile f(chm);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
     form.findChild<QPushButton*>("Button1")->click();
+    QVERIFY(form.Help() && form.Help()->isVisible());
+    QCOMPARE(form.Help()->CurrentPage(), QStringLiteral("index.html"));
+    QCOMPARE(form.Help()->CurrentTitle(), QStringLiteral("Ayuda de TransZarboWinITACA"));
+
+    struct Case {
+      const char* control;
+      const char* page;
+      const char* title;
+    };
+    const Case cases[] = {
+        {"BClose", "paneles-y-botones.html", "Paneles y botones"},
+        {"BExportar", "paneles-y-botones.html", "Paneles y botones"},
+        {"ComboBoxValCast", "ventana-principal.html", "La ventana principal"},
+        {"Button1", "ventana-principal.html", "La ventana principal"},
+    };
+    for (const Case& c : cases) {
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      auto* control = form.findChild<QWidget*>(QString::fromLatin1(c.control));
+      control->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      QCOMPARE(form.Help()->CurrentPage(), QString::fromLatin1(c.page));
+      QCOMPARE(form.Help()->CurrentTitle(), QString::fromLatin1(c.title));
+    }
+    QVERIFY(script.log.isEmpty());
+  }
+
+  void missingHelpIsSaid() {
+    ModalScript script;
+    TMForm form(Options({}));  // nothing beside the program
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QPushButton*>("Button1")->click();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QWidget*>("BClose")->setFocus();
     QTest::keyClick(form.findChild<QWidget*>("BClose"), Qt::Key_F1);
-    QCOMPARE(recorder.opened.size(), 2);
-    QCOMPARE(recorder.opened[0], QUrl::fromLocalFile(chm));
-    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(script.log.size(), 2);
+    for (const QString& entry : script.log) {
+      QVERIFY2(entry.startsWith(QStringLiteral("error: No se encuentra la ayuda del programa.\n"
+                                               "Se ha buscado en:\n")), qPrintable(entry));
+      QVERIFY(entry.contains(QDir::cleanPath(programDir_.path() + "/ayuda")));
+    }
+    QCOMPARE(form.Help(), nullptr);
   }
 };
 
