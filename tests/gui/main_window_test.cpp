@@ -333,6 +333,29 @@ class MainWindowTest : public QObject {
     QVERIFY(script.log.isEmpty());
   }
 
+  // Where the help pages are found from the program's folder: installed, in the
+  // build tree, or in a Windows-style folder beside the program.
+  void helpFolderBesideTheProgram_data() {
+    QTest::addColumn<QString>("helpFolder");
+    QTest::newRow("installed") << "usr/share/transzarbowinitaca/ayuda";
+    QTest::newRow("build tree") << "usr/help/html";
+    QTest::newRow("beside the program") << "usr/bin/ayuda";
+  }
+
+  void helpFolderBesideTheProgram() {
+    QFETCH(QString, helpFolder);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath("usr/bin") && dir.mkpath(helpFolder));
+    QFile index(dir.filePath(helpFolder + "/index.html"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    QCOMPARE(ui::FindHelpFolder({}, dir.filePath("usr/bin")), dir.filePath(helpFolder));
+    QCOMPARE(ui::FindHelpFolder(dir.filePath("nada"), dir.filePath("usr/bin")),
+             dir.filePath(helpFolder));
+    QCOMPARE(ui::FindHelpFolder({}, dir.filePath("opt/bin")), QString());
+  }
+
   void missingHelpIsSaid() {
     ModalScript script;
     TMForm form(Options({}));  // nothing beside the program
