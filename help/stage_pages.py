@@ -9,6 +9,7 @@ table of contents in the Windows code page, so every character beyond ASCII
 is staged as a numeric character reference, which every viewer reads alike.
 """
 import pathlib
+import re
 import shutil
 import sys
 
@@ -29,8 +30,19 @@ def main(pages, shots, out):
                 target.write_bytes(data)
         elif source.is_file():
             shutil.copyfile(source, target)
-    for picture in sorted(shots.glob("*.png")):
-        shutil.copyfile(picture, out / "img" / picture.name)
+    # Only the screenshots the pages show.
+    shown = set()
+    for page in pages.glob("*.html"):
+        shown.update(re.findall(r'src="img/([^"]+)"', page.read_text(encoding="utf-8")))
+    for name in sorted(shown):
+        shutil.copyfile(shots / name, out / "img" / name)
+    # Pages and pictures no longer in the help go from the staged folder too.
+    for old in (out / "img").iterdir():
+        if old.name not in shown:
+            old.unlink()
+    for old in out.iterdir():
+        if old.is_file() and not old.name.startswith(".") and not (pages / old.name).exists():
+            old.unlink()
     return 0
 
 
