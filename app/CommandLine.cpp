@@ -16,7 +16,8 @@ StartRequest ParseCommandLine(const QStringList& parameters) {
   try {
     // "$" makes the conversion read the digits as hexadecimal.
     const long long handle = tz::StrToInt("$" + ui::ToCore(parameters[1]));
-    if (handle >= 0)
+    // Window handles are 32-bit integers; the conversion reads at most that.
+    if (handle >= 0 && handle <= 0xFFFFFFFFll)
       request.handle = static_cast<std::uint64_t>(handle);
     else
       request.handleError = QStringLiteral("'$%1' no es un valor entero válido").arg(parameters[1]);

@@ -3,27 +3,32 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QUrl>
+#include <QTimer>
+#include <QTreeView>
 #include <exception>
 
+#include "app/DesignWidgets.h"
 #include "app/GradientPanel.h"
+#include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/ScreenFit.h"
+#include "app/TemplateDialog.h"
 #include "app/UiText.h"
 #include "app/WindowEmbedding.h"
 #include "data/ProfileWriter.h"
 #include "export/ZarboToItaca.h"
+#include "help/HelpTopics.h"
 #include "import/ItacaToZarbo.h"
-#include "templates/PlantihorasDialog.h"
 
 namespace {
 
@@ -35,38 +40,16 @@ const QPoint kStandalonePosition(194, 167);
 // language box, 3 for the panels and the other buttons.
 void SetHelpContext(QWidget* widget, int context) { widget->setProperty("HelpContext", context); }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
-                 const QFont& font, const QColor& color = Qt::black) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
 QLabel* AddWrappedLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                         int width, const QFont& font) {
-  QLabel* label = AddLabel(parent, name, text, x, y, font);
+  QLabel* label = ui::AddLabel(parent, name, text, x, y, font);
   label->setWordWrap(true);
   label->resize(width, label->heightForWidth(width));
   return label;
 }
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, int x, int y,
-                       int width, int height) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, width, height);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QPushButton* AddOkButton(QWidget* parent, const char* name, int x, int y) {
-  QPushButton* button = AddButton(parent, name, QStringLiteral("Aceptar"), x, y, 89, 25);
+  QPushButton* button = ui::AddButton(parent, name, QStringLiteral("Aceptar"), x, y, 89, 25);
   button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton));
   return button;
 }
@@ -92,7 +75,6 @@ QString TMForm::SettingsFile() const {
   return QDir(options_.programDir).filePath(ui::kSettingsFileName);
 }
 
-QString TMForm::HelpFile() const { return QDir(options_.programDir).filePath(ui::kHelpFileName); }
 
 void TMForm::BuildLayout() {
   setObjectName(QStringLiteral("MForm"));
@@ -106,56 +88,61 @@ void TMForm::BuildLayout() {
   const QFont boldFont = ui::DesignFont(QStringLiteral("MS Sans Serif"), 8, true);
   const QColor orange(0xF9, 0xD3, 0x7D), peach(0xFF, 0xEE, 0xDD);
 
-  draw3D2_ = new GradientPanel(orange, Qt::white, peach, this);
-  draw3D2_->setObjectName(QStringLiteral("Draw3D2"));
-  draw3D2_->setGeometry(0, 0, 315, 169);
-  AddWrappedLabel(draw3D2_, "LabelItacaZarbo",
+  itacaToZarboPanel_ = new GradientPanel(orange, Qt::white, peach, this);
+  itacaToZarboPanel_->setObjectName(QStringLiteral("Draw3D2"));
+  itacaToZarboPanel_->setGeometry(0, 0, 315, 169);
+  AddWrappedLabel(itacaToZarboPanel_, "LabelItacaZarbo",
                   QStringLiteral("Transformar datos desde ITACA hacia ZarboWin "), 24, 24, 270,
                   titleFont);
-  AddLabel(draw3D2_, "LabelRecoger", QStringLiteral("Recoger Textos en:"), 6, 73, boldFont,
-           Qt::red);
-  comboBoxValCast_ = new QComboBox(draw3D2_);
-  comboBoxValCast_->setObjectName(QStringLiteral("ComboBoxValCast"));
-  comboBoxValCast_->setEditable(true);
-  comboBoxValCast_->setInsertPolicy(QComboBox::NoInsert);
-  comboBoxValCast_->addItems({ui::FromCore(tz::kValencian), ui::FromCore(tz::kCastilian)});
-  comboBoxValCast_->setGeometry(168, 68, 133, 21);
-  bExportar_ = AddOkButton(draw3D2_, "BExportar", 96, 120);
+  ui::AddLabel(itacaToZarboPanel_, "LabelRecoger", QStringLiteral("Recoger Textos en:"), 6, 73,
+               boldFont, Qt::red);
+  languageBox_ = ui::AddComboBox(itacaToZarboPanel_, "ComboBoxValCast", 168, 68, 133,
+                                 ui::DesignFont(QStringLiteral("MS Sans Serif"), 8));
+  languageBox_->addItems({ui::FromCore(tz::kValencian), ui::FromCore(tz::kCastilian)});
+  itacaToZarboButton_ = AddOkButton(itacaToZarboPanel_, "BExportar", 96, 120);
 
-  draw3D3_ = new GradientPanel(orange, Qt::white, peach, this);
-  draw3D3_->setObjectName(QStringLiteral("Draw3D3"));
-  draw3D3_->setGeometry(316, 0, 317, 169);
-  AddWrappedLabel(draw3D3_, "LabelZarboItaca",
+  zarboToItacaPanel_ = new GradientPanel(orange, Qt::white, peach, this);
+  zarboToItacaPanel_->setObjectName(QStringLiteral("Draw3D3"));
+  zarboToItacaPanel_->setGeometry(316, 0, 317, 169);
+  AddWrappedLabel(zarboToItacaPanel_, "LabelZarboItaca",
                   QStringLiteral("Transformar datos desde ZarboWin hacia ITACA"), 8, 24, 290,
                   titleFont);
-  bImportar_ = AddOkButton(draw3D3_, "BImportar", 96, 120);
+  zarboToItacaButton_ = AddOkButton(zarboToItacaPanel_, "BImportar", 96, 120);
 
-  draw3D1_ = new GradientPanel(QColor(0xC2, 0xCD, 0xFE), QColor(0xCF, 0xF2, 0xFE),
-                               QColor(0xCC, 0xD8, 0xE6), this);
-  draw3D1_->setObjectName(QStringLiteral("Draw3D1"));
-  draw3D1_->setGeometry(0, 168, 633, 97);
-  AddLabel(draw3D1_, "LabelVersion", QStringLiteral("TransZarboWinITACA para ZR21 V-1.1"), 8, 72,
-           boldFont, Qt::red);
-  button1_ = AddButton(draw3D1_, "Button1", QStringLiteral("F1 Ayuda"), 48, 40, 75, 25);
-  bClose_ = AddButton(draw3D1_, "BClose", QStringLiteral("&Salir"), 256, 32, 89, 25);
-  listBoxPlanti_ = new QListWidget(draw3D1_);
-  listBoxPlanti_->setObjectName(QStringLiteral("ListBoxPlanti"));
-  listBoxPlanti_->setGeometry(576, 4, 49, 89);
-  listBoxPlanti_->setVisible(false);
+  bottomPanel_ = new GradientPanel(QColor(0xC2, 0xCD, 0xFE), QColor(0xCF, 0xF2, 0xFE),
+                                   QColor(0xCC, 0xD8, 0xE6), this);
+  bottomPanel_->setObjectName(QStringLiteral("Draw3D1"));
+  bottomPanel_->setGeometry(0, 168, 633, 97);
+  ui::AddLabel(bottomPanel_, "LabelVersion", QStringLiteral("TransZarboWinITACA para ZR21 V-1.1"),
+               8, 72, boldFont, Qt::red);
+  helpButton_ =
+      ui::AddButton(bottomPanel_, "Button1", QStringLiteral("F1 Ayuda"), 48, 40, 75, 25);
+  closeButton_ =
+      ui::AddButton(bottomPanel_, "BClose", QStringLiteral("&Salir"), 256, 32, 89, 25);
+  // One finished conversion per run: the line says so and how to do the other one.
+  doneLine_ = ui::AddLabel(bottomPanel_, "LabelTerminado",
+                           QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
+                                          "«Salir» y vuelva a abrir el programa."),
+                           8, 8, boldFont, QColor(0x00, 0x00, 0x80));
+  doneLine_->hide();
+  sessionLines_ = new QListWidget(bottomPanel_);
+  sessionLines_->setObjectName(QStringLiteral("ListBoxPlanti"));
+  sessionLines_->setGeometry(576, 4, 49, 89);
+  sessionLines_->setVisible(false);
 
-  for (QWidget* w : {static_cast<QWidget*>(button1_), static_cast<QWidget*>(comboBoxValCast_)})
+  for (QWidget* w : {static_cast<QWidget*>(helpButton_), static_cast<QWidget*>(languageBox_)})
     SetHelpContext(w, 1);
-  for (QWidget* w : {draw3D1_, draw3D2_, draw3D3_}) SetHelpContext(w, 3);
-  for (QWidget* w : {bExportar_, bImportar_, bClose_}) SetHelpContext(w, 3);
+  for (QWidget* w : {bottomPanel_, itacaToZarboPanel_, zarboToItacaPanel_}) SetHelpContext(w, 3);
+  for (QWidget* w : {itacaToZarboButton_, zarboToItacaButton_, closeButton_}) SetHelpContext(w, 3);
 
-  connect(comboBoxValCast_, &QComboBox::editTextChanged, this,
+  connect(languageBox_, &QComboBox::editTextChanged, this,
           [this](const QString& text) { state_.TextLanguage = ui::ToCore(text); });
-  connect(bExportar_, &QPushButton::clicked, this, &TMForm::BExportarClick);
-  connect(bImportar_, &QPushButton::clicked, this, &TMForm::BImportarClick);
-  connect(button1_, &QPushButton::clicked, this, &TMForm::OpenHelp);
-  connect(bClose_, &QPushButton::clicked, this, &QWidget::close);
+  connect(itacaToZarboButton_, &QPushButton::clicked, this, &TMForm::BExportarClick);
+  connect(zarboToItacaButton_, &QPushButton::clicked, this, &TMForm::BImportarClick);
+  connect(helpButton_, &QPushButton::clicked, this, &TMForm::OpenHelp);
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, &TMForm::OpenHelp);
+  connect(f1, &QShortcut::activated, this, &TMForm::OpenContextHelp);
 
   ShowState();
 }
@@ -177,24 +164,24 @@ void TMForm::FormCreate() {
   // The bottom panel stays on top, so "Salir" and the help stay at hand.
   const QRect clientArea(0, 0, kClientWidth, kClientHeight);
   if (start_.panels == JobPanel::ZarboToItacaOnly) {
-    draw3D2_->hide();
-    draw3D3_->setGeometry(clientArea);
+    itacaToZarboPanel_->hide();
+    zarboToItacaPanel_->setGeometry(clientArea);
   } else if (start_.panels == JobPanel::ItacaToZarboOnly) {
-    draw3D3_->hide();
-    draw3D2_->setGeometry(clientArea);
+    zarboToItacaPanel_->hide();
+    itacaToZarboPanel_->setGeometry(clientArea);
   }
-  draw3D1_->raise();
+  bottomPanel_->raise();
 }
 
 void TMForm::ShowState() {
   {
-    const QSignalBlocker blocker(comboBoxValCast_);
-    comboBoxValCast_->setEditText(ui::FromCore(state_.TextLanguage));
+    const QSignalBlocker blocker(languageBox_);
+    languageBox_->setEditText(ui::FromCore(state_.TextLanguage));
   }
-  listBoxPlanti_->clear();
-  for (const std::string& line : state_.SessionLines) listBoxPlanti_->addItem(ui::FromCore(line));
-  bExportar_->setEnabled(state_.JobButtonsEnabled);
-  bImportar_->setEnabled(state_.JobButtonsEnabled);
+  sessionLines_->clear();
+  for (const std::string& line : state_.SessionLines) sessionLines_->addItem(ui::FromCore(line));
+  itacaToZarboButton_->setEnabled(state_.JobButtonsEnabled);
+  zarboToItacaButton_->setEnabled(state_.JobButtonsEnabled);
 }
 
 void TMForm::BExportarClick() {
@@ -221,9 +208,21 @@ void TMForm::BImportarClick() {
 
 void TMForm::JobEnded(bool finished, bool noFile) {
   // One finished conversion per program run.
-  if (finished) state_.JobButtonsEnabled = false;
+  if (finished) {
+    state_.JobButtonsEnabled = false;
+    doneLine_->show();
+  }
   ShowState();
   if (state_.HostMode && (finished || noFile)) close();
+}
+
+void TMForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (embedded_ || placedOnScreen_) return;
+  placedOnScreen_ = true;
+  ui::KeepOnScreen(*this);
+  // The window manager adds its frame once the window is up: check again then.
+  QTimer::singleShot(0, this, [this] { ui::KeepOnScreen(*this); });
 }
 
 void TMForm::closeEvent(QCloseEvent* event) {
@@ -235,23 +234,52 @@ void TMForm::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-void TMForm::OpenHelp() {
-  const QString file = HelpFile();
-  if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+void TMForm::OpenHelp() { ShowHelpPage(QString::fromLatin1(help::kContentsPage)); }
+
+void TMForm::OpenContextHelp() {
+  // The focused control, or the nearest of its parents, gives the context.
+  int context = 1;
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w->property("HelpContext").isValid()) {
+      context = w->property("HelpContext").toInt();
+      break;
+    }
+  }
+  ShowHelpPage(QString::fromLatin1(help::TopicOfContext(context)));
+}
+
+void TMForm::ShowHelpPage(const QString& page) {
+  const QString folder = ui::FindHelpFolder(options_.helpDir, options_.programDir);
+  if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(page))) {
+    QStringList looked;
+    for (const QString& f : ui::HelpFolderCandidates(options_.helpDir, options_.programDir))
+      looked << QDir::toNativeSeparators(f);
+    ui::ShowErrorMessage(this, QStringLiteral("No se encuentra la ayuda del programa.\n"
+                                              "Se ha buscado en:\n%1\n"
+                                              "Vuelva a instalar el programa.")
+                                   .arg(looked.join('\n')));
+    return;
+  }
+  if (!help_) help_ = std::make_unique<HelpWindow>(folder);
+  help_->ShowPage(page);
 }
 
 std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   QFileDialog dialog(this, QStringLiteral("Archivo XML"));
   dialog.setObjectName(QStringLiteral("OpenDialogXML"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name that does not exist is answered later
   dialog.setNameFilter(QStringLiteral("*.xml"));
   dialog.setDefaultSuffix(QStringLiteral("xml"));
-  if (!state_.XmlFileName.empty()) {
-    const QFileInfo last(QFile::decodeName(state_.XmlFileName.c_str()));
-    dialog.setDirectory(last.absolutePath());
-  }
+  // The folder of the last document, or the home folder: never the program's working folder.
+  if (!state_.XmlFileName.empty())
+    dialog.setDirectory(QFileInfo(QFile::decodeName(state_.XmlFileName.c_str())).absolutePath());
+  else
+    dialog.setDirectory(QDir::homePath());
+  // Qt's own dialog, where the desktop has none: names in a column wide enough to read.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(760, 460);
+  if (auto* view = dialog.findChild<QTreeView*>()) view->header()->resizeSection(0, 380);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
@@ -268,7 +296,7 @@ bool TMForm::Confirm(tz::Question, const std::string& text) { return ui::AskYesN
 
 tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
                                              const tz::MainState& state) {
-  TPlantillas dialog(mode, state, this);
+  TemplateDialog dialog(mode, state, this);
   dialog.exec();
   return dialog.Choice();
 }

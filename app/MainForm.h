@@ -12,12 +12,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 
 class GradientPanel;
+class HelpWindow;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -25,7 +27,8 @@ class QPushButton;
 
 struct MainFormOptions {
   QStringList parameters;  // the command line without the program's name
-  QString programDir;      // where Zarbowin.ini is written and ITACA.chm is looked for
+  QString programDir;      // where Zarbowin.ini is written and the help is looked for
+  QString helpDir;         // the help pages, when not beside the program (HelpWindow.h)
   // Puts the window into the host window; see WindowEmbedding.h.
   std::function<bool(QWidget&, std::uint64_t, QString*)> embed;
 };
@@ -41,7 +44,8 @@ class TMForm : public QWidget, public tz::UserInterface {
   const StartRequest& Start() const { return start_; }
   bool Embedded() const { return embedded_; }
   QString SettingsFile() const;
-  QString HelpFile() const;
+  // The help window, once F1 or "F1 Ayuda" opened it.
+  HelpWindow* Help() const { return help_.get(); }
 
   // tz::UserInterface
   std::optional<std::filesystem::path> ChooseXmlFile() override;
@@ -60,9 +64,11 @@ class TMForm : public QWidget, public tz::UserInterface {
  public slots:
   void BExportarClick();
   void BImportarClick();
-  void OpenHelp();
+  void OpenHelp();         // "F1 Ayuda": the contents
+  void OpenContextHelp();  // F1: the topic of the focused control's help context
 
  protected:
+  void showEvent(QShowEvent* event) override;  // standalone: kept inside the screen
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -72,20 +78,24 @@ class TMForm : public QWidget, public tz::UserInterface {
   void JobEnded(bool finished, bool noFile);
   // The widgets show what the jobs left in the state.
   void ShowState();
+  void ShowHelpPage(const QString& page);
 
   MainFormOptions options_;
   StartRequest start_;
   tz::MainState state_;
   bool embedded_ = false;
   int waitCursorDepth_ = 0;
+  bool placedOnScreen_ = false;
+  std::unique_ptr<HelpWindow> help_;
 
-  GradientPanel* draw3D2_ = nullptr;
-  GradientPanel* draw3D3_ = nullptr;
-  GradientPanel* draw3D1_ = nullptr;
-  QComboBox* comboBoxValCast_ = nullptr;
-  QPushButton* bExportar_ = nullptr;
-  QPushButton* bImportar_ = nullptr;
-  QPushButton* button1_ = nullptr;
-  QPushButton* bClose_ = nullptr;
-  QListWidget* listBoxPlanti_ = nullptr;
+  GradientPanel* itacaToZarboPanel_ = nullptr;
+  GradientPanel* zarboToItacaPanel_ = nullptr;
+  GradientPanel* bottomPanel_ = nullptr;
+  QComboBox* languageBox_ = nullptr;
+  QPushButton* itacaToZarboButton_ = nullptr;
+  QPushButton* zarboToItacaButton_ = nullptr;
+  QPushButton* helpButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QLabel* doneLine_ = nullptr;
+  QListWidget* sessionLines_ = nullptr;
 };

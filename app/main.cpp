@@ -8,12 +8,14 @@
 #include <QApplication>
 
 #include "app/MainForm.h"
+#include "app/SpanishTranslations.h"
 #include "app/UiText.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(ui::kAppTitle);
   ui::InstallFontSubstitutes();
+  ui::InstallSpanishTranslations(app);
 
   QStringList parameters = QApplication::arguments();
   parameters.removeFirst();

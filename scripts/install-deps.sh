@@ -1,11 +1,14 @@
 #!/bin/sh
 # Installs every Debian package the build, the tests and the demo use. Safe to run again.
+# fp-utils brings the CHM compiler (chmcmd, on Debian 12 from fp-utils-3.2.2) for the help
+# file, libchm-bin the reader its test uses; dpkg-dev and lintian build and check the .deb.
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libcli11-dev \
 python3 python3-dbf python3-dbfread gdal-bin libxml2-utils xvfb xauth x11-utils fonts-liberation \
-clang libclang-rt-14-dev libxcb1-dev"
+clang libclang-rt-14-dev libxcb1-dev \
+qt6-translations-l10n fp-utils libchm-bin dpkg-dev lintian"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

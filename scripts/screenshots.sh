@@ -2,7 +2,8 @@
 # Renders the screenshots of the desktop program into docs/ under Xvfb: the
 # main window standalone and as ZarboWin shows it ("importar", "exportar"), and
 # the template dialog in both modes over examples/centro-ejemplo.xml when it
-# exists (otherwise over the small school of the window tests).
+# exists (otherwise over the small school of the window tests), and the help
+# window. The help (help/) shows these pictures too.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}

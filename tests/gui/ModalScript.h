@@ -14,17 +14,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
 #include <functional>
 #include <optional>
 
-#include "templates/PlantihorasDialog.h"
+#include "app/TemplateDialog.h"
 
 class ModalScript : public QObject {
  public:
@@ -34,7 +36,7 @@ class ModalScript : public QObject {
   std::deque<bool> confirmations;
   // Runs on the template dialog once it is activated, before the dialog is
   // closed by "Continuar" (or by its close box when closeBox is set).
-  std::function<void(TPlantillas&)> templateDialog;
+  std::function<void(TemplateDialog&)> templateDialog;
   bool closeTemplateWithCloseBox = false;
 
   QStringList log;
@@ -59,7 +61,7 @@ class ModalScript : public QObject {
         TypeFileName(fileDialog);
       return;
     }
-    if (auto* dialog = qobject_cast<TPlantillas*>(modal)) {
+    if (auto* dialog = qobject_cast<TemplateDialog*>(modal)) {
       if (!dialog->Activated()) return;  // its activation has not run yet
       Done(modal);
       log << QStringLiteral("template: %1").arg(static_cast<int>(dialog->Model().Mode()));
@@ -82,6 +84,11 @@ class ModalScript : public QObject {
       lastFileDialogTitle = fileDialog->windowTitle();
       lastFileDialogFilters = fileDialog->nameFilters();
       lastFileDialogSuffix = fileDialog->defaultSuffix();
+      lastFileDialogFolder = fileDialog->directory().absolutePath();
+      auto* view = fileDialog->findChild<QTreeView*>();
+      lastFileDialogNameWidth = view ? view->header()->sectionSize(0) : 0;
+      lastFileDialogButtons.clear();
+      for (auto* b : fileDialog->findChildren<QPushButton*>()) lastFileDialogButtons << b->text();
       if (answer) {
         fileAnswer_ = *answer;
         TypeFileName(fileDialog);
@@ -139,6 +146,9 @@ class ModalScript : public QObject {
   QString lastFileDialogTitle;
   QStringList lastFileDialogFilters;
   QString lastFileDialogSuffix;
+  QString lastFileDialogFolder;
+  int lastFileDialogNameWidth = 0;  // of the name column in the detail view
+  QStringList lastFileDialogButtons;
 
  private:
   QTimer timer_;

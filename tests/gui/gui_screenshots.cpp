@@ -10,9 +10,11 @@
 #include <cstdio>
 
 #include "GuiFixtures.h"
+#include "ModalScript.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
-#include "templates/PlantihorasDialog.h"
+#include "app/TemplateDialog.h"
 
 namespace {
 
@@ -37,14 +39,38 @@ bool SaveMainWindow(const QStringList& parameters, const QString& file) {
   return Save(form, file);
 }
 
+// After a finished ITACA -> ZarboWin run: the buttons disabled and the line saying so.
+bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
+  MainFormOptions options;
+  options.programDir = QDir::tempPath();
+  TMForm form(options);
+  QTemporaryDir work;
+  form.State().WorkDir = work.path().toStdString();
+  form.show();
+  ModalScript script;
+  script.files.push_back(QFile::decodeName(state.XmlFileName.c_str()));
+  form.findChild<QPushButton*>(QStringLiteral("BExportar"))->click();
+  if (form.State().RunStatus != 1) {
+    std::fprintf(stderr, "%s\n", qPrintable(script.log.join('\n')));
+    return false;
+  }
+  return Save(form, file);
+}
+
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
-  TPlantillas dialog(mode, state);
+  TemplateDialog dialog(mode, state);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
   if (firstCode && !dialog.Model().TemplateCodes().empty())
     *firstCode = dialog.Model().TemplateCodes().front();
   return Save(dialog, file);
+}
+
+bool SaveHelpWindow(const QString& page, const QString& file) {
+  HelpWindow help(QStringLiteral(TZ_HELP_DIR));
+  help.ShowPage(page);
+  return Save(help, file);
 }
 
 }  // namespace
@@ -83,5 +109,7 @@ int main(int argc, char** argv) {
   guitest::WriteDiasHoras(state.WorkDir, firstCode);
   ok &= SaveTemplateDialog(tz::TemplateDialogMode::ZarboToItaca, state,
                            out.filePath("plantillas-zarbowin-a-itaca.png"));
+  ok &= SaveFinishedWindow(state, out.filePath("ventana-terminada.png"));
+  ok &= SaveHelpWindow(QStringLiteral("itaca-a-zarbowin.html"), out.filePath("ayuda.png"));
   return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
-// The main window without running a job: its widgets, the command line,
-// the settings file at close, the help button.
+// The main window without running a job: what the user sees, the command line,
+// the settings file at close, the help.
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "ModalScript.h"
-#include "app/GradientPanel.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/UiText.h"
 
@@ -31,14 +31,6 @@ QString ReadAll(const QString& file) {
 }
 
 }  // namespace
-
-class HelpRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
-};
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -120,38 +112,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.findChild<QPushButton*>("Button1")->text(), QStringLiteral("F1 Ayuda"));
     QCOMPARE(form.findChild<QPushButton*>("BClose")->text(), QStringLiteral("&Salir"));
 
-    struct Text {
-      const char* name;
-      QString text;
-      QPoint pos;
-      bool bold;
-      QColor color;
+    // Every text is shown whole, inside its panel.
+    const std::pair<const char*, QString> labels[] = {
+        {"LabelItacaZarbo", "Transformar datos desde ITACA hacia ZarboWin "},
+        {"LabelRecoger", "Recoger Textos en:"},
+        {"LabelZarboItaca", "Transformar datos desde ZarboWin hacia ITACA"},
+        {"LabelVersion", "TransZarboWinITACA para ZR21 V-1.1"},
     };
-    const Text labels[] = {
-        {"LabelItacaZarbo", "Transformar datos desde ITACA hacia ZarboWin ", {24, 24}, true, Qt::black},
-        {"LabelRecoger", "Recoger Textos en:", {6, 73}, true, Qt::red},
-        {"LabelZarboItaca", "Transformar datos desde ZarboWin hacia ITACA", {8, 24}, true, Qt::black},
-        {"LabelVersion", "TransZarboWinITACA para ZR21 V-1.1", {8, 72}, true, Qt::red},
-    };
-    for (const Text& t : labels) {
-      auto* label = form.findChild<QLabel*>(QString::fromLatin1(t.name));
-      QVERIFY2(label, t.name);
-      QCOMPARE(label->text(), t.text);
-      QCOMPARE(label->pos(), t.pos);
-      QCOMPARE(label->font().bold(), t.bold);
-      QCOMPARE(label->palette().color(QPalette::WindowText), t.color);
+    form.show();
+    for (const auto& [name, text] : labels) {
+      auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
+      QVERIFY2(label, name);
+      QCOMPARE(label->text(), text);
+      QVERIFY2(label->isVisible(), name);
+      QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), name);
+      const QSize needed = label->wordWrap()
+                               ? QSize(label->width(), label->heightForWidth(label->width()))
+                               : label->sizeHint();
+      QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(), name);
     }
-    QCOMPARE(form.findChild<QLabel*>("LabelItacaZarbo")->font().pixelSize(), 16);  // Arial 12 pt
-    QVERIFY(form.findChild<QLabel*>("LabelItacaZarbo")->wordWrap());
-
-    auto* top = form.findChild<GradientPanel*>("Draw3D2");
-    QCOMPARE(top->TopColor(), QColor(0xF9, 0xD3, 0x7D));
-    QCOMPARE(top->MiddleColor(), QColor(Qt::white));
-    QCOMPARE(top->BottomColor(), QColor(0xFF, 0xEE, 0xDD));
-    auto* bottom = form.findChild<GradientPanel*>("Draw3D1");
-    QCOMPARE(bottom->TopColor(), QColor(0xC2, 0xCD, 0xFE));
-    QCOMPARE(bottom->MiddleColor(), QColor(0xCF, 0xF2, 0xFE));
-    QCOMPARE(bottom->BottomColor(), QColor(0xCC, 0xD8, 0xE6));
 
     QCOMPARE(form.property("HelpContext").toInt(), 1);
     QCOMPARE(combo->property("HelpContext").toInt(), 1);
@@ -201,6 +180,12 @@ class MainWindowTest : public QObject {
         << "error: '$XYZ' no es un valor entero válido";
     QTest::newRow("empty handle") << QStringList{"exportar", ""} << true << false << true << false
                                   << all << right << "error: '$' no es un valor entero válido";
+    QTest::newRow("handle wider than 32 bits")
+        << QStringList{"importar", "FFFFFFFFFF"} << true << false << false << true << left << all
+        << "error: '$FFFFFFFFFF' no es un valor entero válido";
+    QTest::newRow("handle of nine digits")
+        << QStringList{"exportar", "100000000"} << true << false << true << false << all << right
+        << "error: '$100000000' no es un valor entero válido";
     QTest::newRow("accented job word is no job word")
         << QStringList{"ÍMPORTAR", "1A2B"} << true << true << true << true << left << right << "";
   }
@@ -237,6 +222,29 @@ class MainWindowTest : public QObject {
     // The bottom panel stays visible over a panel that fills the window.
     QVERIFY(d1->isVisible());
     QCOMPARE(form.childAt(500, 180), form.findChild<QWidget*>("Draw3D1"));
+  }
+
+  // As on Windows, Enter (either key) presses the focused button.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* name : {"BExportar", "BImportar", "Button1", "BClose"}) {
+      QTest::addRow("%s Return", name) << name << int(Qt::Key_Return);
+      QTest::addRow("%s Enter", name) << name << int(Qt::Key_Enter);
+    }
+  }
+
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    ModalScript script;  // cancels the file dialog, answers the boxes
+    TMForm form(Options({}));
+    form.show();
+    auto* target = form.findChild<QPushButton*>(button);
+    QSignalSpy clicked(target, &QPushButton::clicked);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
   }
 
   void failedEmbeddingIsReportedAndTheWindowStaysStandalone() {
@@ -287,26 +295,85 @@ class MainWindowTest : public QObject {
              QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
   }
 
-  void helpOpensTheHelpFileOnlyWhenItExists() {
-    HelpRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "Open");
-    TMForm form(Options({}));
+  // "F1 Ayuda" shows the contents; F1 the topic of the focused control's context.
+  void helpOpensTheContentsAndTheFocusedControlsTopic() {
+    ModalScript script;
+    MainFormOptions options = Options({});
+    options.helpDir = QStringLiteral(TZ_HELP_DIR);
+    TMForm form(options);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QString chm = QDir(programDir_.path()).filePath("ITACA.chm");
-    QFile::remove(chm);
-    form.findChild<QPushButton*>("Button1")->click();
-    QTest::keyClick(&form, Qt::Key_F1);
-    QVERIFY(recorder.opened.isEmpty());
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    QFile f(chm);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
     form.findChild<QPushButton*>("Button1")->click();
+    QVERIFY(form.Help() && form.Help()->isVisible());
+    QCOMPARE(form.Help()->CurrentPage(), QStringLiteral("index.html"));
+    QCOMPARE(form.Help()->CurrentTitle(), QStringLiteral("Ayuda de TransZarboWinITACA"));
+
+    struct Case {
+      const char* control;
+      const char* page;
+      const char* title;
+    };
+    const Case cases[] = {
+        {"BClose", "paneles-y-botones.html", "Paneles y botones"},
+        {"BExportar", "paneles-y-botones.html", "Paneles y botones"},
+        {"ComboBoxValCast", "ventana-principal.html", "La ventana principal"},
+        {"Button1", "ventana-principal.html", "La ventana principal"},
+    };
+    for (const Case& c : cases) {
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      auto* control = form.findChild<QWidget*>(QString::fromLatin1(c.control));
+      control->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      QCOMPARE(form.Help()->CurrentPage(), QString::fromLatin1(c.page));
+      QCOMPARE(form.Help()->CurrentTitle(), QString::fromLatin1(c.title));
+    }
+    QVERIFY(script.log.isEmpty());
+  }
+
+  // Where the help pages are found from the program's folder: installed, in the
+  // build tree, or in a Windows-style folder beside the program.
+  void helpFolderBesideTheProgram_data() {
+    QTest::addColumn<QString>("helpFolder");
+    QTest::newRow("installed") << "usr/share/transzarbowinitaca/ayuda";
+    QTest::newRow("build tree") << "usr/help/html";
+    QTest::newRow("beside the program") << "usr/bin/ayuda";
+  }
+
+  void helpFolderBesideTheProgram() {
+    QFETCH(QString, helpFolder);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath("usr/bin") && dir.mkpath(helpFolder));
+    QFile index(dir.filePath(helpFolder + "/index.html"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    QCOMPARE(ui::FindHelpFolder({}, dir.filePath("usr/bin")), dir.filePath(helpFolder));
+    QCOMPARE(ui::FindHelpFolder(dir.filePath("nada"), dir.filePath("usr/bin")),
+             dir.filePath(helpFolder));
+    QCOMPARE(ui::FindHelpFolder({}, dir.filePath("opt/bin")), QString());
+  }
+
+  void missingHelpIsSaid() {
+    ModalScript script;
+    TMForm form(Options({}));  // nothing beside the program
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QPushButton*>("Button1")->click();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QWidget*>("BClose")->setFocus();
     QTest::keyClick(form.findChild<QWidget*>("BClose"), Qt::Key_F1);
-    QCOMPARE(recorder.opened.size(), 2);
-    QCOMPARE(recorder.opened[0], QUrl::fromLocalFile(chm));
-    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(script.log.size(), 2);
+    for (const QString& entry : script.log) {
+      QVERIFY2(entry.startsWith(QStringLiteral("error: No se encuentra la ayuda del programa.\n"
+                                               "Se ha buscado en:\n")), qPrintable(entry));
+      QVERIFY(entry.contains(QDir::cleanPath(programDir_.path() + "/ayuda")));
+    }
+    QCOMPARE(form.Help(), nullptr);
   }
 };
 

@@ -14,22 +14,22 @@
 #include "ModalScript.h"
 #include "app/GradientPanel.h"
 #include "app/UiText.h"
-#include "templates/PlantihorasDialog.h"
+#include "app/TemplateDialog.h"
 
 namespace {
 
-QStringList Lines(const TPlantillas& dialog) {
+QStringList Lines(const TemplateDialog& dialog) {
   QStringList lines;
   auto* list = dialog.findChild<QListWidget*>("ListBox1");
   for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
   return lines;
 }
 
-QString Text(const TPlantillas& dialog, const char* label) {
+QString Text(const TemplateDialog& dialog, const char* label) {
   return dialog.findChild<QLabel*>(QString::fromLatin1(label))->text();
 }
 
-QComboBox* Combo(const TPlantillas& dialog, const char* name) {
+QComboBox* Combo(const TemplateDialog& dialog, const char* name) {
   return dialog.findChild<QComboBox*>(QString::fromLatin1(name));
 }
 
@@ -75,7 +75,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void designedLayout() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Plantillas Horarias"));
     QCOMPARE(dialog.size(), QSize(370, 272));
     QCOMPARE(dialog.pos(), QPoint(444, 334));
@@ -142,7 +142,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void activationShowsTheFirstTemplate() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -156,7 +156,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void typingRunsTheUpdate() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -192,7 +192,7 @@ class TemplateDialogTest : public QObject {
 
   void continuarAndTheCloseBoxHandBackTheSelection() {
     QFETCH(int, how);
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     Type(Combo(dialog, "ComboBoxPlantilla"), " P1 ");
@@ -208,9 +208,48 @@ class TemplateDialogTest : public QObject {
     QVERIFY(choice.SessionLines.empty());
   }
 
+  // The dialog has no cancel: Escape, wherever the focus is, leaves it open
+  // with what it holds.
+  void escapeDoesNothing() {
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    auto* templates = Combo(dialog, "ComboBoxPlantilla");
+    templates->setCurrentIndex(1);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog.findChild<QPushButton*>("BitBtnContinuar"), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(templates->currentText(), QStringLiteral("P2"));
+    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
+  }
+
+  // With nothing recorded the combo shows no code, and the first Down picks the first one.
+  void firstDownInAnEmptyTemplateBoxPicksTheFirstCode() {
+    guitest::WriteDiasHoras(state_.WorkDir, "");
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    auto* templates = Combo(dialog, "ComboBoxPlantilla");
+    QCOMPARE(templates->currentText(), QString());
+    QCOMPARE(templates->count(), 2);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P1"));
+    QCOMPARE(Lines(dialog), kP1Lines);
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P2"));
+    // A typed code that is no template's, then Down: the first code again.
+    Type(templates, "P");
+    QTest::keyClick(templates->lineEdit(), Qt::Key_Down);
+    QCOMPARE(templates->currentText(), QStringLiteral("P1"));
+    std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
+  }
+
   void exportModeStartsFromTheRecordedTemplate() {
     guitest::WriteDiasHoras(state_.WorkDir, "P2");
-    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(Text(dialog, "Label9"), QStringLiteral("EXPORTACIÓN A ITACA"));
@@ -229,7 +268,7 @@ class TemplateDialogTest : public QObject {
   void engineErrorIsShownAndTheDialogStaysOpen() {
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
     ModalScript script;
-    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(script.log.size(), 1);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "GuiFixtures.h"
 #include "ModalScript.h"
 #include "app/MainForm.h"
+#include "app/SpanishTranslations.h"
 #include "app/UiText.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,7 @@ class WindowJobsTest : public QObject {
  private slots:
   void initTestCase() {
     ui::InstallFontSubstitutes();
+    QVERIFY2(ui::InstallSpanishTranslations(*qApp), "qtbase_es.qm (qt6-translations-l10n)");
     root_ = dir_.path().toStdString();
     fs::create_directories(Docs());
     fs::create_directories(Work());
@@ -70,7 +73,7 @@ class WindowJobsTest : public QObject {
     auto form = Window({});
     ModalScript script;
     script.files.push_back(Document());
-    script.templateDialog = [](TPlantillas& dialog) {
+    script.templateDialog = [](TemplateDialog& dialog) {
       dialog.findChild<QComboBox*>("ComboBoxValCast")->setCurrentIndex(1);  // CASTELLANO
     };
     Button(*form, "BExportar")->click();
@@ -90,6 +93,14 @@ class WindowJobsTest : public QObject {
     QVERIFY(form->isVisible());
     QVERIFY(!Button(*form, "BExportar")->isEnabled());
     QVERIFY(!Button(*form, "BImportar")->isEnabled());
+    // The disabled buttons are explained.
+    auto* done = form->findChild<QLabel*>("LabelTerminado");
+    QVERIFY(done->isVisible());
+    QCOMPARE(done->text(), QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
+                                          "«Salir» y vuelva a abrir el programa."));
+    QVERIFY(done->width() >= done->sizeHint().width());
+    QVERIFY(done->geometry().right() < Button(*form, "BClose")->geometry().left() ||
+            done->geometry().bottom() < Button(*form, "BClose")->geometry().top());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(form->State().RunStatus, 1);
     QCOMPARE(form->State().SelectedTemplate, std::string("P1"));
@@ -181,7 +192,25 @@ class WindowJobsTest : public QObject {
     QCOMPARE(script.log.last(), QStringLiteral("message: No existe archivo"));
     QVERIFY(form->isVisible());
     QVERIFY(Button(*form, "BExportar")->isEnabled());
+    QVERIFY(!form->findChild<QLabel*>("LabelTerminado")->isVisible());
     QCOMPARE(form->State().RunStatus, 0);
+  }
+
+  // Qt's own file dialog speaks Spanish, starts in the home folder (never the
+  // working folder), then in the last document's folder, and its names are readable.
+  void fileDialogFolderAndLanguage() {
+    auto form = Window({});
+    ModalScript script;
+    script.files = {std::nullopt, std::nullopt};
+    Button(*form, "BExportar")->click();
+    QCOMPARE(script.lastFileDialogFolder, QDir::homePath());
+    QVERIFY2(script.lastFileDialogButtons.contains(QStringLiteral("Cancelar")),
+             qPrintable(script.lastFileDialogButtons.join('|')));
+    QVERIFY(script.lastFileDialogNameWidth >= 300);
+
+    form->State().XmlFileName = Docs() / "centro.xml";
+    Button(*form, "BImportar")->click();
+    QCOMPARE(script.lastFileDialogFolder, QString::fromStdString(Docs().string()));
   }
 
   // A failing run: its message shown, the window open and usable, also in host mode.
@@ -198,6 +227,7 @@ class WindowJobsTest : public QObject {
     QVERIFY(script.log.filter("Proceso finalizado").isEmpty());
     QVERIFY(form->isVisible());
     QVERIFY(Button(*form, "BImportar")->isEnabled());
+    QVERIFY(!form->findChild<QLabel*>("LabelTerminado")->isVisible());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(form->State().RunStatus, 0);
     QCOMPARE(IniText(), QStringLiteral("(no existe)"));

@@ -1,10 +1,11 @@
-// TPlantillas: the "Plantillas Horarias" dialog over a TemplateModel.
+// TemplateDialog: the "Plantillas Horarias" dialog over a TemplateModel.
 //
 // Shown modally by the jobs. The first showing activates the model; every
 // change of either combo box's text, typing included, runs its update. An
 // engine error is shown in a message box and the dialog stays open with what it
 // holds. "Continuar" (the default button) and the close box both hand back the
-// selection: the dialog has no cancel.
+// selection: the dialog has no cancel, and Escape does nothing. It opens where
+// it was designed, moved only as far as it takes to be whole on the screen.
 #pragma once
 
 #include <QDialog>
@@ -19,13 +20,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TPlantillas : public QDialog {
+class TemplateDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
+  TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
               QWidget* owner = nullptr);
-  ~TPlantillas() override;
+  ~TemplateDialog() override;
 
   // The selection handed back when the dialog closed (however it was closed).
   const tz::TemplateChoice& Choice() const { return choice_; }
@@ -37,10 +38,11 @@ class TPlantillas : public QDialog {
 
  public slots:
   void Continuar();
-  void reject() override;  // the close box and Escape
+  void reject() override;  // the close box
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // Escape does nothing
 
  private:
   void BuildLayout();
@@ -55,13 +57,13 @@ class TPlantillas : public QDialog {
   bool activationQueued_ = false;
   bool activated_ = false;
 
-  GradientPanel* draw3D4_ = nullptr;
-  QLabel* label9_ = nullptr;
-  QComboBox* comboBoxValCast_ = nullptr;
-  QLabel* labelPlantillas_ = nullptr;
-  QComboBox* comboBoxPlantilla_ = nullptr;
-  QLabel* labelNombre_ = nullptr;
-  QLabel* labelTurno_ = nullptr;
-  QListWidget* listBox1_ = nullptr;
-  QPushButton* bitBtnContinuar_ = nullptr;
+  GradientPanel* panel_ = nullptr;
+  QLabel* heading_ = nullptr;
+  QComboBox* languageBox_ = nullptr;
+  QLabel* instructions_ = nullptr;
+  QComboBox* templateBox_ = nullptr;
+  QLabel* descriptionLabel_ = nullptr;
+  QLabel* shiftLabel_ = nullptr;
+  QListWidget* sessionList_ = nullptr;
+  QPushButton* continueButton_ = nullptr;
 };
