@@ -2,7 +2,7 @@
 // Wine. Each command starts the program, works its windows through their
 // messages, prints what it saw and exits 0 only when every check held.
 //
-//   winapp_driver host EXE JOB [SHOT.bmp]      its own window as ZarboWin's; the
+//   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
@@ -229,7 +229,7 @@ HWND MakeHostWindow() {
   return host;
 }
 
-int Host(const std::wstring& exe, const std::wstring& job, const std::wstring& shot) {
+int Host(const std::wstring& exe, const std::wstring& job) {
   HWND host = MakeHostWindow();
   wchar_t hex[32];
   std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
@@ -262,8 +262,6 @@ int Host(const std::wstring& exe, const std::wstring& job, const std::wstring& s
   Check(!IsWindowVisible(hidden) && IsWindowVisible(kept) && keptRect.left == 0 && keptRect.top == 0,
         L"solo el panel del trabajo pedido, que llena la ventana");
   Check(IsWindowVisible(FindControl(form, ids::BClose)), L"\"Salir\" sigue a la vista");
-
-  if (!shot.empty()) Screenshot(host, shot);
 
   PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
   Finish(started, L"\"Salir\" cierra el programa");
@@ -405,9 +403,9 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
 
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
-  if (args.size() >= 3 && args[0] == L"host") return Host(args[1], args[2], args.size() > 3 ? args[3] : L"");
+  if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
-  Print(L"uso: winapp_driver host EXE JOB [IMAGEN.bmp] | badhandle EXE PARAM TEXTO | run EXE XML [CARPETA]");
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | run EXE XML [CARPETA]");
   return 2;
 }
