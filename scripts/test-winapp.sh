@@ -3,6 +3,7 @@
 #   - inside a host window, as ZarboWin starts it ("importar" and "exportar"):
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
+#   - at 125 % and 200 %: sizes scaled, the window inside the work area;
 #   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
 #     questions, "Proceso finalizado"), whose work tables must hold what
 #     transzarbo.exe writes from the same document with the same answers.
@@ -13,14 +14,14 @@ cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
 [ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] || sh scripts/build-windows.sh
-DRIVER=$(find "$BUILD" -name winapp_driver.exe -print -quit)
-[ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
 
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 OUT=$(cd "$BUILD" && pwd)/winapp-test
 rm -rf "$OUT"
 mkdir -p "$OUT"
+DRIVER=$(find "$BUILD" -name winapp_driver.exe -print -quit)
+[ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
 export WINEPREFIX="$OUT/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 n=90
@@ -47,7 +48,10 @@ mkdir -p "$C/TransZarbo" "$C/capturas"
 cp "$DIST/TransZarboWinITACA.exe" "$DIST/transzarbo.exe" "$DRIVER" "$C/TransZarbo/"
 EXE='C:\TransZarbo\TransZarboWinITACA.exe'
 INI=$C/TransZarbo/Zarbowin.ini
-drive() { "$WINE" 'C:\TransZarbo\winapp_driver.exe' "$@" 2>>"$OUT/wine.log"; }
+drive() {
+  if "$WINE" 'C:\TransZarbo\winapp_driver.exe' "$@" </dev/null >"$OUT/step.log" 2>>"$OUT/wine.log"; then :; else fail=1; fi
+  tee -a "$OUT/driver.log" <"$OUT/step.log"
+}
 
 fail=0
 expect_transformado() {
@@ -63,7 +67,7 @@ expect_transformado() {
 for job in importar exportar; do
   echo "== Dentro de la ventana de ZarboWin: $job"
   rm -f "$INI"
-  drive host "$EXE" "$job" | tee -a "$OUT/driver.log" || fail=1
+  drive host "$EXE" "$job"
   expect_transformado 0
 done
 
@@ -71,7 +75,7 @@ done
 while IFS='|' read -r handle text; do
   echo "== Ventana anfitriona que no existe: importar $handle"
   rm -f "$INI"
-  drive badhandle "$EXE" "$handle" "$text" | tee -a "$OUT/driver.log" || fail=1
+  drive badhandle "$EXE" "$handle" "$text"
   expect_transformado 0
 done <<'CASES'
 0|No existe la ventana 0 en la que insertar el programa; se abre en una ventana propia.
@@ -79,17 +83,25 @@ DEAD0|No existe la ventana DEAD0 en la que insertar el programa
 zz|'$zz' no es un valor entero válido
 CASES
 
+# 125 % and 200 %: every place scaled, the window still inside the 1280x800 screen.
+for dpi in 120 192; do
+  echo "== Pantalla a $dpi ppp"
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+  drive dpi "$EXE" $dpi
+done
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+
 echo "== Conversión completa de ITACA a ZarboWin por la ventana"
 DOC_DIR="$C/Escuela Mª José"
 mkdir -p "$DOC_DIR" "$C/ZTEMP" "$C/ZTEMP-cli"
 cp examples/centro-ejemplo.xml "$DOC_DIR/horari 2026.xml"
 DOC='C:\Escuela Mª José\horari 2026.xml'
 rm -f "$INI"
-drive run "$EXE" "$DOC" 'C:\capturas' | tee -a "$OUT/driver.log" || fail=1
+drive run "$EXE" "$DOC" 'C:\capturas'
 [ ! -e "$INI" ] || { echo "FALLO   sin ZarboWin no se escribe Zarbowin.ini"; fail=1; }
 
 "$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin "$DOC" --workdir 'C:\ZTEMP-cli' \
-  >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
+  </dev/null >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
 python3 - "$C/ZTEMP" "$C/ZTEMP-cli" <<'PY' || fail=1
 import os, struct, sys
 window, batch = sys.argv[1], sys.argv[2]

@@ -7,6 +7,8 @@
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
+//   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
+//                                              scaled, the window inside the work area
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
 #include <windows.h>
 
@@ -297,6 +299,33 @@ int BadHandle(const std::wstring& exe, const std::wstring& parameter, const std:
   return failures == 0 ? 0 : 1;
 }
 
+int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
+  Started started = Start(exe, L"");
+  HWND form = WaitFor([&] { return FindTopLevel(started.process.dwProcessId, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal a " + std::to_wstring(dpi) + L" ppp");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  RECT client;
+  GetClientRect(form, &client);
+  Check(client.right == scaled(632) && client.bottom == scaled(266),
+        L"\u00e1rea cliente " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+  const RECT button = RectIn(FindControl(form, ids::BImportar), form);
+  Check(button.left == scaled(316 + 96) && button.top == scaled(120) && button.right - button.left == scaled(89),
+        L"\"Aceptar\" de la derecha en su sitio escalado");
+  RECT outer, area;
+  GetWindowRect(form, &outer);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  Check(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right && outer.bottom <= area.bottom,
+        L"la ventana cabe en el \u00e1rea de trabajo");
+  if (!shot.empty()) Screenshot(form, shot);
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
 int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir) {
   Started started = Start(exe, L"");
   const DWORD pid = started.process.dwProcessId;
@@ -405,7 +434,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
+  if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
   if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
-  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | run EXE XML [CARPETA]");
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
   return 2;
 }
