@@ -347,6 +347,24 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   Check(WaitForSingleObject(started.process.hProcess, 0) == WAIT_TIMEOUT && IsWindowEnabled(form),
         L"F1 sin archivo de ayuda no hace nada");
 
+  // Tab walks the controls in the design's order and comes back round.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  const auto focused = [&]() -> HWND {
+    return GetGUIThreadInfo(started.process.dwThreadId, &thread) ? thread.hwndFocus : nullptr;
+  };
+  const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose, ids::MainComboBoxValCast};
+  std::wstring walked;
+  bool inOrder = true;
+  for (const int id : order) {
+    PressKey(focused() ? focused() : form, VK_TAB);
+    Pump(200);
+    HWND now = focused();
+    walked += std::to_wstring(now ? GetDlgCtrlID(now) : 0) + L" ";
+    if (now != FindControl(form, id) && GetParent(now) != FindControl(form, id)) inOrder = false;
+  }
+  Check(inOrder, L"orden de tabulaci\u00f3n (" + walked + L")");
+
   // Enter on the focused "Aceptar" of the ITACA to ZarboWin panel starts the job.
   HWND bExportar = FindControl(form, ids::BExportar);
   PressKey(bExportar, VK_RETURN);
