@@ -1,8 +1,4 @@
-// CommandLine: what ZarboWin asks for when it starts the program.
-//
-// No parameters, or exactly two: the job word ("importar" / "exportar", ASCII
-// letter case ignored) and the host window's handle in hexadecimal digits.
-// Any other count starts the program standalone.
+// CommandLine: the shared parsing of data/CommandLine.h with Qt's strings.
 #pragma once
 
 #include <QString>
@@ -10,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-enum class JobPanel { Both, ZarboToItacaOnly, ItacaToZarboOnly };
+#include "data/CommandLine.h"
+
+using tz::JobPanel;
 
 struct StartRequest {
   bool hostMode = false;                 // exactly two parameters

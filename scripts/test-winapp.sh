@@ -1,0 +1,139 @@
+#!/bin/sh
+# Drives TransZarboWinITACA.exe under Wine and Xvfb through its own windows:
+#   - inside a host window, as ZarboWin starts it ("importar" and "exportar"):
+#     child of the host at 0,0 without caption, Transformado=0 on close;
+#   - with a host handle that is no window: the message, then a window of its own;
+#   - at 125 % and 200 %: sizes scaled, the window inside the work area;
+#   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
+#     questions, "Proceso finalizado"), whose work tables must hold what
+#     transzarbo.exe writes from the same document with the same answers.
+# Needs the Windows build (scripts/build-windows.sh). With --docs the pictures of
+# the window and the template dialog are copied to docs/.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD=${TZ_WINDOWS_BUILD:-build-windows}
+DIST=$BUILD/dist
+[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] || sh scripts/build-windows.sh
+
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+OUT=$(cd "$BUILD" && pwd)/winapp-test
+rm -rf "$OUT"
+mkdir -p "$OUT"
+DRIVER=$(find "$BUILD" -name winapp_driver.exe -print -quit)
+[ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
+export WINEPREFIX="$OUT/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB=$!
+export DISPLAY=:$n
+cleanup() {
+  "$WINESERVER" -k 2>/dev/null || true
+  kill "$XVFB" 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+sleep 1
+
+started=$(date +%s)
+"$WINE" wineboot -i >"$OUT/wineboot.log" 2>&1
+# Xvfb has no window manager: a virtual desktop makes Wine draw the captions.
+"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+echo "Prefijo de Wine listo en $(( $(date +%s) - started )) s"
+
+C=$WINEPREFIX/drive_c
+mkdir -p "$C/TransZarbo" "$C/capturas"
+cp "$DIST/TransZarboWinITACA.exe" "$DIST/transzarbo.exe" "$DRIVER" "$C/TransZarbo/"
+EXE='C:\TransZarbo\TransZarboWinITACA.exe'
+INI=$C/TransZarbo/Zarbowin.ini
+drive() {
+  if "$WINE" 'C:\TransZarbo\winapp_driver.exe' "$@" </dev/null >"$OUT/step.log" 2>>"$OUT/wine.log"; then :; else fail=1; fi
+  tee -a "$OUT/driver.log" <"$OUT/step.log"
+}
+
+fail=0
+expect_transformado() {
+  got=$(sed -n 's/^Transformado=//p' "$INI" 2>/dev/null | tr -d '\r')
+  if [ "$got" = "$1" ]; then
+    echo "ok      Zarbowin.ini junto al programa: Transformado=$got"
+  else
+    echo "FALLO   Zarbowin.ini junto al programa: Transformado='$got', se esperaba $1"
+    fail=1
+  fi
+}
+
+for job in importar exportar; do
+  echo "== Dentro de la ventana de ZarboWin: $job"
+  rm -f "$INI"
+  drive host "$EXE" "$job"
+  expect_transformado 0
+done
+
+# Parameter | what the message must say
+while IFS='|' read -r handle text; do
+  echo "== Ventana anfitriona que no existe: importar $handle"
+  rm -f "$INI"
+  drive badhandle "$EXE" "$handle" "$text"
+  expect_transformado 0
+done <<'CASES'
+0|No existe la ventana 0 en la que insertar el programa; se abre en una ventana propia.
+DEAD0|No existe la ventana DEAD0 en la que insertar el programa
+zz|'$zz' no es un valor entero válido
+CASES
+
+# 125 % and 200 %: every place scaled, the window still inside the 1280x800 screen.
+for dpi in 120 192; do
+  echo "== Pantalla a $dpi ppp"
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+  drive dpi "$EXE" $dpi
+done
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+
+echo "== Conversión completa de ITACA a ZarboWin por la ventana"
+DOC_DIR="$C/Escuela Mª José"
+mkdir -p "$DOC_DIR" "$C/ZTEMP" "$C/ZTEMP-cli"
+cp examples/centro-ejemplo.xml "$DOC_DIR/horari 2026.xml"
+DOC='C:\Escuela Mª José\horari 2026.xml'
+rm -f "$INI"
+drive run "$EXE" "$DOC" 'C:\capturas'
+[ ! -e "$INI" ] || { echo "FALLO   sin ZarboWin no se escribe Zarbowin.ini"; fail=1; }
+
+"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin "$DOC" --workdir 'C:\ZTEMP-cli' \
+  </dev/null >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
+python3 - "$C/ZTEMP" "$C/ZTEMP-cli" <<'PY' || fail=1
+import os, struct, sys
+window, batch = sys.argv[1], sys.argv[2]
+def tables(folder):
+    return {f.upper(): os.path.join(folder, f) for f in os.listdir(folder) if f.upper().endswith(".DBF")}
+a, b = tables(window), tables(batch)
+bad = 0
+if not a or set(a) != set(b):
+    print(f"FALLO   tablas distintas: ventana {sorted(a)}, transzarbo {sorted(b)}")
+    sys.exit(1)
+for name in sorted(a):
+    x, y = open(a[name], "rb").read(), open(b[name], "rb").read()
+    rows = struct.unpack_from("<I", x, 4)[0]
+    # Bytes 1-3 are the date of the last update.
+    same = x[:1] + x[4:] == y[:1] + y[4:]
+    print(f"{'ok     ' if same else 'FALLO  '} {name}: {rows} registros, {'iguales' if same else 'distintos'} a los de transzarbo.exe")
+    bad += not same
+sys.exit(1 if bad else 0)
+PY
+
+for shot in ventana-principal-windows plantillas-windows; do
+  if [ -f "$C/capturas/$shot.bmp" ]; then
+    python3 tests/winapp/bmp_to_png.py "$C/capturas/$shot.bmp" "$OUT/$shot.png"
+    [ "${1:-}" != "--docs" ] || cp "$OUT/$shot.png" docs/
+  fi
+done
+
+echo "== Cifras"
+echo "TransZarboWinITACA.exe: $(stat -c %s "$DIST/TransZarboWinITACA.exe") bytes"
+grep arranque_ms "$OUT/driver.log" | awk '{ s += $2; n++; if ($2 > m) m = $2 } END { if (n) printf "arranque bajo Wine: media %d ms, máximo %d ms (%d arranques)\n", s / n, m, n }'
+if [ "$fail" -ne 0 ]; then
+  echo "La prueba de la ventana de Windows ha FALLADO (detalles en $OUT)"
+  exit 1
+fi
+echo "La prueba de la ventana de Windows ha ido bien"

@@ -1,0 +1,459 @@
+// winapp_driver: plays ZarboWin and the user for TransZarboWinITACA.exe under
+// Wine. Each command starts the program, works its windows through their
+// messages, prints what it saw and exits 0 only when every check held.
+//
+//   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
+//                                              program inside it; closed by "Salir"
+//   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
+//                                              the message (holding TEXT), then a
+//                                              window of its own
+//   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
+//                                              scaled, the window inside the work area
+//   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "winapp/ControlIds.h"
+
+namespace {
+
+namespace ids = win::ids;
+using Clock = std::chrono::steady_clock;
+
+int failures = 0;
+
+void Print(const std::wstring& line) {
+  const std::wstring withEnd = line + L"\n";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+  std::fwrite(utf8.data(), 1, utf8.size() - 1, stdout);
+  std::fflush(stdout);
+}
+
+void Check(bool ok, const std::wstring& what) {
+  Print((ok ? L"ok      " : L"FALLO   ") + what);
+  if (!ok) ++failures;
+}
+
+// Lets this program's own windows (the host) answer while it waits.
+void Pump(DWORD milliseconds) {
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+  }
+}
+
+HWND WaitFor(const std::function<HWND()>& find, DWORD milliseconds) {
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (HWND found = find()) return found;
+    if (Clock::now() >= end) return nullptr;
+    Pump(50);
+  }
+}
+
+std::wstring Text(HWND window) {
+  wchar_t buffer[4096] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                           5000, &copied))
+    return L"";
+  return std::wstring(buffer, copied);
+}
+
+HWND FindTopLevel(DWORD processId, const std::wstring& title) {
+  struct Search {
+    DWORD processId;
+    const std::wstring* title;
+    HWND found;
+  } search{processId, &title, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || !IsWindowVisible(window)) return TRUE;
+        wchar_t caption[256] = {};
+        GetWindowTextW(window, caption, 256);
+        if (*s->title != caption) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindControl(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      root,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(window) != s->id) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The combo box's edit field, where typed keys go.
+HWND EditOf(HWND combo) { return FindWindowExW(combo, nullptr, L"Edit", nullptr); }
+
+void PressKey(HWND target, WPARAM key) {
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+}
+
+struct Started {
+  PROCESS_INFORMATION process{};
+  Clock::time_point at;
+};
+
+Started Start(const std::wstring& exe, const std::wstring& parameters) {
+  Started started;
+  std::wstring commandLine = L"\"" + exe + L"\"" + (parameters.empty() ? L"" : L" " + parameters);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  started.at = Clock::now();
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started.process)) {
+    Print(L"FALLO   no se pudo iniciar " + exe);
+    std::exit(2);
+  }
+  return started;
+}
+
+long long MillisecondsSince(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - at).count();
+}
+
+bool WaitForExit(const Started& started, DWORD milliseconds, DWORD* exitCode) {
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (WaitForSingleObject(started.process.hProcess, 0) == WAIT_TIMEOUT) {
+    if (Clock::now() >= end) return false;
+    Pump(50);
+  }
+  GetExitCodeProcess(started.process.hProcess, exitCode);
+  return true;
+}
+
+void Finish(Started& started, const std::wstring& what) {
+  DWORD exitCode = 1;
+  const bool ended = WaitForExit(started, 20000, &exitCode);
+  Check(ended && exitCode == 0, what);
+  if (!ended) TerminateProcess(started.process.hProcess, 1);
+  CloseHandle(started.process.hThread);
+  CloseHandle(started.process.hProcess);
+}
+
+// The window's picture as the screen shows it, as a 24-bit BMP.
+void Screenshot(HWND window, const std::wstring& file) {
+  Pump(700);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const DWORD rowSize = static_cast<DWORD>((width * 3 + 3) & ~3);
+  const DWORD imageSize = rowSize * static_cast<DWORD>(height);
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  header.bfSize = header.bfOffBits + imageSize;
+  info.bmiHeader.biSizeImage = imageSize;
+  if (FILE* out = _wfopen(file.c_str(), L"wb")) {
+    std::fwrite(&header, sizeof header, 1, out);
+    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+    std::fwrite(bits, 1, imageSize, out);
+    std::fclose(out);
+    Print(L"imagen  " + file);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+RECT RectIn(HWND window, HWND reference) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, reference, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeHostWindow() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = HostProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_APPWORKSPACE);
+  windowClass.lpszClassName = L"TzTestHost";
+  RegisterClassExW(&windowClass);
+  HWND host = CreateWindowExW(0, L"TzTestHost", L"ZarboWin (anfitri\u00f3n de prueba)",
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 760, 420, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(host, SW_SHOW);
+  UpdateWindow(host);
+  Pump(200);
+  return host;
+}
+
+int Host(const std::wstring& exe, const std::wstring& job) {
+  HWND host = MakeHostWindow();
+  wchar_t hex[32];
+  std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  Started started = Start(exe, job + L" " + hex);
+
+  HWND form = WaitFor([&] {
+    HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+    return child && IsWindowVisible(child) ? child : nullptr;
+  }, 60000);
+  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n " + std::wstring(hex));
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  Print(L"arranque_ms " + std::to_wstring(MillisecondsSince(started.at)));
+
+  const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+  const RECT placed = RectIn(form, host);
+  Check(GetAncestor(form, GA_PARENT) == host, L"su padre es la ventana anfitriona");
+  Check(placed.left == 0 && placed.top == 0, L"est\u00e1 en 0,0 del \u00e1rea cliente (" +
+                                                 std::to_wstring(placed.left) + L"," +
+                                                 std::to_wstring(placed.top) + L")");
+  Check((style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION && !(style & WS_THICKFRAME),
+        L"sin t\u00edtulo ni borde");
+
+  // "importar" keeps only the ZarboWin to ITACA panel, "exportar" only the other.
+  HWND left = FindControl(form, ids::Draw3D2), right = FindControl(form, ids::Draw3D3);
+  HWND kept = job == L"importar" ? right : left, hidden = job == L"importar" ? left : right;
+  const RECT keptRect = RectIn(kept, form);
+  Check(!IsWindowVisible(hidden) && IsWindowVisible(kept) && keptRect.left == 0 && keptRect.top == 0,
+        L"solo el panel del trabajo pedido, que llena la ventana");
+  Check(IsWindowVisible(FindControl(form, ids::BClose)), L"\"Salir\" sigue a la vista");
+
+  PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
+  Finish(started, L"\"Salir\" cierra el programa");
+  Check(!IsWindow(form), L"la ventana ya no est\u00e1 en el anfitri\u00f3n");
+  DestroyWindow(host);
+  return failures == 0 ? 0 : 1;
+}
+
+int BadHandle(const std::wstring& exe, const std::wstring& parameter, const std::wstring& expected) {
+  Started started = Start(exe, L"importar " + parameter);
+  const DWORD pid = started.process.dwProcessId;
+  HWND box = WaitFor([&] { return FindTopLevel(pid, L"DozadEravevUvadu"); }, 60000);
+  Check(box != nullptr, L"con el par\u00e1metro " + parameter + L" aparece un mensaje");
+  if (!box) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
+  Print(L"mensaje \"" + text + L"\"");
+  Check(text.find(expected) != std::wstring::npos, L"el mensaje dice \"" + expected + L"\"");
+  Check(Text(GetDlgItem(box, IDOK)) == L"Aceptar", L"su bot\u00f3n dice \"Aceptar\"");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+  HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 30000);
+  Check(form != nullptr, L"despu\u00e9s se abre la ventana propia");
+  if (form) {
+    const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+    Check(GetAncestor(form, GA_PARENT) == GetDesktopWindow() && (style & WS_CAPTION) == WS_CAPTION,
+          L"es una ventana independiente con t\u00edtulo");
+    PostMessageW(form, WM_CLOSE, 0, 0);
+  }
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
+  Started started = Start(exe, L"");
+  HWND form = WaitFor([&] { return FindTopLevel(started.process.dwProcessId, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal a " + std::to_wstring(dpi) + L" ppp");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  RECT client;
+  GetClientRect(form, &client);
+  Check(client.right == scaled(632) && client.bottom == scaled(266),
+        L"\u00e1rea cliente " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+  const RECT button = RectIn(FindControl(form, ids::BImportar), form);
+  Check(button.left == scaled(316 + 96) && button.top == scaled(120) && button.right - button.left == scaled(89),
+        L"\"Aceptar\" de la derecha en su sitio escalado");
+  RECT outer, area;
+  GetWindowRect(form, &outer);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  Check(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right && outer.bottom <= area.bottom,
+        L"la ventana cabe en el \u00e1rea de trabajo");
+  if (!shot.empty()) Screenshot(form, shot);
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir) {
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  Print(L"arranque_ms " + std::to_wstring(MillisecondsSince(started.at)));
+  RECT client;
+  GetClientRect(form, &client);
+  Print(L"cliente " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+  if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-principal-windows.bmp");
+
+  // F1 without ITACA.chm beside the program: nothing happens, nothing breaks.
+  PressKey(FindControl(form, ids::MainComboBoxValCast), VK_F1);
+  Pump(500);
+  Check(WaitForSingleObject(started.process.hProcess, 0) == WAIT_TIMEOUT && IsWindowEnabled(form),
+        L"F1 sin archivo de ayuda no hace nada");
+
+  // Tab walks the controls in the design's order and comes back round.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  const auto focused = [&]() -> HWND {
+    return GetGUIThreadInfo(started.process.dwThreadId, &thread) ? thread.hwndFocus : nullptr;
+  };
+  const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose, ids::MainComboBoxValCast};
+  std::wstring walked;
+  bool inOrder = true;
+  for (const int id : order) {
+    PressKey(focused() ? focused() : form, VK_TAB);
+    Pump(200);
+    HWND now = focused();
+    walked += std::to_wstring(now ? GetDlgCtrlID(now) : 0) + L" ";
+    if (now != FindControl(form, id) && GetParent(now) != FindControl(form, id)) inOrder = false;
+  }
+  Check(inOrder, L"orden de tabulaci\u00f3n (" + walked + L")");
+
+  // Enter on the focused "Aceptar" of the ITACA to ZarboWin panel starts the job.
+  HWND bExportar = FindControl(form, ids::BExportar);
+  PressKey(bExportar, VK_RETURN);
+
+  HWND fileDialog = WaitFor([&] { return FindTopLevel(pid, L"Archivo XML"); }, 30000);
+  Check(fileDialog != nullptr, L"se abre el di\u00e1logo \"Archivo XML\"");
+  if (!fileDialog) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  HWND nameField = GetDlgItem(fileDialog, 0x47C);  // cmb13
+  if (!nameField) nameField = GetDlgItem(fileDialog, 0x480);  // edt1
+  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(xmlFile.c_str()));
+  PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fileDialog, IDOK)));
+
+  HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
+  Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
+  if (!dialog) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  HWND templates = FindControl(dialog, ids::ComboBoxPlantilla);
+  WaitFor([&] { return Text(templates).empty() ? nullptr : templates; }, 10000);
+  const std::wstring code = Text(templates);
+  const std::wstring name = Text(FindControl(dialog, ids::LabelNombre));
+  const std::wstring shift = Text(FindControl(dialog, ids::LabelTurno));
+  HWND sessions = FindControl(dialog, ids::ListBox1);
+  const LRESULT lines = SendMessageW(sessions, LB_GETCOUNT, 0, 0);
+  Print(L"plantilla \"" + code + L"\" horario \"" + name + L"\" turno \"" + shift + L"\" sesiones " +
+        std::to_wstring(lines));
+  Check(Text(FindControl(dialog, ids::Label9)) == L"Recoger Textos en: -------------->",
+        L"el r\u00f3tulo del modo ITACA a ZarboWin");
+  Check(Text(FindControl(dialog, ids::DialogComboBoxValCast)) == L"VALENCI\u00c1",
+        L"el idioma de la ventana principal");
+  Check(!code.empty() && name != L"-" && lines > 0, L"la primera plantilla, su horario y sus sesiones");
+  if (!shotDir.empty()) Screenshot(dialog, shotDir + L"\\plantillas-windows.bmp");
+
+  HWND typing = EditOf(templates);
+  PressKey(typing, VK_ESCAPE);
+  Pump(500);
+  Check(IsWindow(dialog) && IsWindowVisible(dialog), L"Escape no cierra el di\u00e1logo");
+  PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
+
+  std::vector<std::wstring> questions;
+  std::wstring finalText;
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < end && finalText.empty()) {
+    if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
+      const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
+      questions.push_back(text);
+      Check(Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
+            L"la pregunta tiene los botones \"&Si\" y \"&No\"");
+      // As the batch tool answers: only the chosen template, and idle groups and teachers removed.
+      const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
+      Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
+            text.substr(text.find_last_of(L'\n') + 1));
+      const int button = yes ? IDYES : IDNO;
+      PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
+      WaitFor([&] { return IsWindow(question) ? nullptr : form; }, 10000);
+      continue;
+    }
+    if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
+      finalText = Text(GetDlgItem(message, 0xFFFF));
+      PostMessageW(message, WM_COMMAND, IDOK, 0);
+      break;
+    }
+    Pump(100);
+  }
+  Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
+  Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
+  HWND bImportar = FindControl(form, ids::BImportar);
+  WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; }, 10000);
+  Check(!IsWindowEnabled(bExportar) && !IsWindowEnabled(bImportar),
+        L"los dos botones de trabajo quedan desactivados");
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
+  if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
+  if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
+  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
+  return 2;
+}

@@ -1,0 +1,36 @@
+// HelpBridge: the help file shown through HtmlHelpW of "HHCtrl.ocx", loaded
+// the first time help is asked for. Without the library or the file, asking
+// for help does nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace win {
+
+class HelpBridge {
+ public:
+  explicit HelpBridge(std::filesystem::path helpFile) : helpFile_(std::move(helpFile)) {}
+  HelpBridge(const HelpBridge&) = delete;
+  HelpBridge& operator=(const HelpBridge&) = delete;
+  ~HelpBridge();  // closes the help windows it opened
+
+  const std::filesystem::path& HelpFile() const { return helpFile_; }
+
+  // The file's table of contents.
+  bool ShowContents(HWND caller);
+  // The topic of a help context number.
+  bool ShowContext(HWND caller, DWORD context);
+
+ private:
+  using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+  bool Ready();
+
+  std::filesystem::path helpFile_;
+  HMODULE library_ = nullptr;
+  HtmlHelpFn htmlHelp_ = nullptr;
+  bool tried_ = false;
+};
+
+}  // namespace win

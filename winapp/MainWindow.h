@@ -1,0 +1,92 @@
+// TMForm: the main window. It offers the two jobs, one per panel, owns the
+// state both jobs share and is the jobs' user interface (file dialog, message
+// boxes, confirmations, the template dialog, the wait cursor).
+//
+// Started by ZarboWin (two parameters) it becomes a child of ZarboWin's window,
+// shows only the panel of the job asked for, closes itself after the job and
+// leaves RunStatus in Zarbowin.ini when it closes.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/CommandLine.h"
+#include "data/MainState.h"
+#include "data/UserInterface.h"
+#include "winapp/HelpBridge.h"
+#include "winapp/Layout.h"
+
+namespace win {
+
+struct MainFormOptions {
+  std::vector<std::wstring> parameters;  // the command line without the program's name
+  std::filesystem::path programDir;      // where Zarbowin.ini is written and ITACA.chm is looked for
+};
+
+class TMForm : public tz::UserInterface {
+ public:
+  explicit TMForm(MainFormOptions options);
+  TMForm(const TMForm&) = delete;
+  TMForm& operator=(const TMForm&) = delete;
+  ~TMForm() override;
+
+  // Makes the window (and, in host mode, puts it into the host) and shows it.
+  bool Create(HINSTANCE instance, int showCommand);
+  HWND Handle() const { return hwnd_; }
+
+  // The keys the window answers before the dialog keys: F1 (help on the
+  // focused control's context) and Enter on a focused button (presses it).
+  bool PreTranslate(const MSG& message);
+
+  // tz::UserInterface
+  std::optional<std::filesystem::path> ChooseXmlFile() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool Confirm(tz::Question question, const std::string& text) override;
+  tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
+                                       const tz::XmlDocument& document) override;
+  void SetWaitCursor(bool on) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void BuildLayout();
+  void FormCreate();
+  bool EmbedInHost(HWND host);
+  void ApplyDpi(UINT dpi);
+  void FormClose();
+  void BExportarClick();
+  void BImportarClick();
+  // After a job: the outcome's effect on the buttons and, in host mode, the window.
+  void JobEnded(bool finished, bool noFile);
+  // The controls show what the jobs left in the state.
+  void ShowState();
+  HWND MessageOwner() const;
+
+  MainFormOptions options_;
+  tz::StartRequest start_;
+  tz::MainState state_;
+  HelpBridge help_;
+  Layout layout_;
+  HWND hwnd_ = nullptr;
+  bool embedded_ = false;
+  bool closed_ = false;  // FormClose ran
+  int waitCursorDepth_ = 0;
+  HWND focusBeforeDeactivation_ = nullptr;
+  HWND fillingPanel_ = nullptr;  // in host mode, the top panel that fills the client area
+
+  HWND draw3D2_ = nullptr;
+  HWND draw3D3_ = nullptr;
+  HWND draw3D1_ = nullptr;
+  HWND comboBoxValCast_ = nullptr;
+  HWND bExportar_ = nullptr;
+  HWND bImportar_ = nullptr;
+  HWND button1_ = nullptr;
+  HWND bClose_ = nullptr;
+  HWND listBoxPlanti_ = nullptr;
+};
+
+}  // namespace win
