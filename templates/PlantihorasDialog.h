@@ -24,7 +24,7 @@ class TPlantillas : public QDialog {
 
  public:
   TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
-              QWidget* owner = nullptr);
+              const tz::XmlDocument& doc, QWidget* owner = nullptr);
   ~TPlantillas() override;
 
   // The selection handed back when the dialog closed (however it was closed).

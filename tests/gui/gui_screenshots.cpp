@@ -39,7 +39,9 @@ bool SaveMainWindow(const QStringList& parameters, const QString& file) {
 
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
-  TPlantillas dialog(mode, state);
+  tz::XmlDocument doc;
+  if (!doc.Load(state.XmlFileName)) return false;
+  TPlantillas dialog(mode, state, doc);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
   if (firstCode && !dialog.Model().TemplateCodes().empty())

@@ -60,6 +60,7 @@ class TemplateDialogTest : public QObject {
  private:
   QTemporaryDir dir_;
   tz::MainState state_;
+  tz::XmlDocument doc_;
 
  private slots:
   void initTestCase() {
@@ -72,10 +73,11 @@ class TemplateDialogTest : public QObject {
     f.close();
     state_.XmlFileName = root / "centro.xml";
     state_.WorkDir = root;
+    QVERIFY(doc_.Load(state_.XmlFileName));
   }
 
   void designedLayout() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Plantillas Horarias"));
     QCOMPARE(dialog.size(), QSize(370, 272));
     QCOMPARE(dialog.pos(), QPoint(444, 334));
@@ -142,7 +144,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void activationShowsTheFirstTemplate() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -156,7 +158,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void typingRunsTheUpdate() {
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -192,7 +194,7 @@ class TemplateDialogTest : public QObject {
 
   void continuarAndTheCloseBoxHandBackTheSelection() {
     QFETCH(int, how);
-    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     Type(Combo(dialog, "ComboBoxPlantilla"), " P1 ");
@@ -210,7 +212,7 @@ class TemplateDialogTest : public QObject {
 
   void exportModeStartsFromTheRecordedTemplate() {
     guitest::WriteDiasHoras(state_.WorkDir, "P2");
-    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(Text(dialog, "Label9"), QStringLiteral("EXPORTACIÓN A ITACA"));
@@ -229,7 +231,7 @@ class TemplateDialogTest : public QObject {
   void engineErrorIsShownAndTheDialogStaysOpen() {
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
     ModalScript script;
-    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TPlantillas dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(script.log.size(), 1);
