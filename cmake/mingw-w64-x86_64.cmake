@@ -24,5 +24,9 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # mingw-w64 declares localtime_r (used by the table engine's date stamp) only on request.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 
-# Programs of the build run under Wine (test discovery and ctest).
-set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+# Programs of the build run under Wine (test discovery and ctest); wine64
+# itself rather than the wine launcher keeps their output clean.
+find_program(TZ_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
+if(TZ_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TZ_WINE64})
+endif()
