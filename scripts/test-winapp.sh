@@ -4,6 +4,7 @@
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
 #   - at 125 % and 200 %: sizes scaled, the window inside the work area;
+#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the viewer;
 #   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
 #     questions, "Proceso finalizado"), whose work tables must hold what
 #     transzarbo.exe writes from the same document with the same answers.
@@ -121,6 +122,16 @@ for name in sorted(a):
     bad += not same
 sys.exit(1 if bad else 0)
 PY
+
+echo "== Ayuda: ITACA.chm junto al programa"
+CHM=$(find "$BUILD" -name ITACA.chm -not -path "$OUT/*" -print -quit)
+if [ -n "$CHM" ]; then
+  cp "$CHM" "$C/TransZarbo/"
+  drive help "$EXE"
+else
+  echo "FALLO   no hay ITACA.chm en $BUILD"
+  fail=1
+fi
 
 for shot in ventana-principal-windows plantillas-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then

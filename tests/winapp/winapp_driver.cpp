@@ -7,6 +7,8 @@
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
+//   winapp_driver help EXE                     "F1 Ayuda" and F1 open the help viewer
+//                                              (ITACA.chm beside the program)
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
@@ -326,6 +328,56 @@ int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
   return failures == 0 ? 0 : 1;
 }
 
+// A visible top-level window of the process that is neither of the given ones.
+HWND FindOtherWindow(DWORD processId, HWND known) {
+  struct Search {
+    DWORD processId;
+    HWND known;
+    HWND found;
+  } search{processId, known, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || window == s->known || !IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int Help(const std::wstring& exe) {
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  // "F1 Ayuda" opens the contents, F1 the focused control's page, in the help viewer.
+  const struct {
+    const wchar_t* what;
+    std::function<void()> press;
+  } requests[] = {
+      {L"\"F1 Ayuda\" abre la ayuda", [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
+      {L"F1 sobre \"Aceptar\" abre la ayuda", [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
+  };
+  for (const auto& request : requests) {
+    request.press();
+    HWND viewer = WaitFor([&] { return FindOtherWindow(pid, form); }, 20000);
+    Check(viewer != nullptr, std::wstring(request.what) + (viewer ? L" (\"" + Text(viewer) + L"\")" : L""));
+    if (!viewer) continue;
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    WaitFor([&] { return IsWindow(viewer) ? nullptr : form; }, 10000);
+  }
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
 int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir) {
   Started started = Start(exe, L"");
   const DWORD pid = started.process.dwProcessId;
@@ -452,8 +504,9 @@ int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
+  if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
   if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
-  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
   return 2;
 }
