@@ -405,15 +405,21 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   const auto focused = [&]() -> HWND {
     return GetGUIThreadInfo(started.process.dwThreadId, &thread) ? thread.hwndFocus : nullptr;
   };
+  SetForegroundWindow(form);
+  const auto focusedIn = [&]() -> HWND {
+    HWND now = focused();
+    return now && IsChild(form, now) ? now : nullptr;
+  };
+  WaitFor(focusedIn, 5000);
   const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose, ids::MainComboBoxValCast};
   std::wstring walked;
   bool inOrder = true;
   for (const int id : order) {
-    PressKey(focused() ? focused() : form, VK_TAB);
-    Pump(200);
-    HWND now = focused();
+    HWND before = focusedIn();
+    PressKey(before ? before : form, VK_TAB);
+    HWND now = WaitFor([&] { HWND f = focusedIn(); return f != before ? f : nullptr; }, 3000);
     walked += std::to_wstring(now ? GetDlgCtrlID(now) : 0) + L" ";
-    if (now != FindControl(form, id) && GetParent(now) != FindControl(form, id)) inOrder = false;
+    if (!now || (now != FindControl(form, id) && GetParent(now) != FindControl(form, id))) inOrder = false;
   }
   Check(inOrder, L"orden de tabulaci\u00f3n (" + walked + L")");
 
