@@ -295,8 +295,9 @@ void TMForm::ShowError(const std::string& text) {
 bool TMForm::Confirm(tz::Question, const std::string& text) { return ui::AskYesNo(this, ui::FromCore(text)); }
 
 tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
-                                             const tz::MainState& state) {
-  TemplateDialog dialog(mode, state, this);
+                                             const tz::MainState& state,
+                                             const tz::XmlDocument& doc) {
+  TemplateDialog dialog(mode, state, doc, this);
   dialog.exec();
   return dialog.Choice();
 }

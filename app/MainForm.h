@@ -52,8 +52,8 @@ class TMForm : public QWidget, public tz::UserInterface {
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool Confirm(tz::Question question, const std::string& text) override;
-  tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode,
-                                       const tz::MainState& state) override;
+  tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
+                                       const tz::XmlDocument& doc) override;
   void SetWaitCursor(bool on) override;
 
  signals:

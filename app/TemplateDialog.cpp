@@ -32,10 +32,10 @@ void SetEditText(QComboBox* box, const QString& text) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
-                               QWidget* owner)
+                               const tz::XmlDocument& doc, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      model_(mode, mainState) {
+      model_(mode, mainState, doc) {
   BuildLayout();
   choice_ = model_.Close();
 }

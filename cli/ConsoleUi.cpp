@@ -46,9 +46,10 @@ bool ConsoleUi::Confirm(Question question, const std::string& text) {
   return answer;
 }
 
-TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                            const XmlDocument& doc) {
   TemplateChoice choice =
-      RunTemplateDialogUnattended(mode, state, *this, answers_.templateCode, std::nullopt);
+      RunTemplateDialogUnattended(mode, state, doc, *this, answers_.templateCode, std::nullopt);
   Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
                   ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)");
   return choice;

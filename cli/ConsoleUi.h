@@ -30,7 +30,8 @@ class ConsoleUi : public UserInterface {
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool Confirm(Question question, const std::string& text) override;
-  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
+  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                   const XmlDocument& doc) override;
   void SetWaitCursor(bool) override {}
 
  private:

@@ -97,8 +97,6 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
       column.length += static_cast<std::size_t>(column.decimals) * 256;
       column.decimals = 0;
     }
-    if (level7) column.nextAutoIncrement = Le32(file, at + 40);
-    column.descriptorOffset = at;
     column.offset = offset;
     if (column.length == 0) throw fail("el campo " + column.name + " tiene longitud 0");
     offset += column.length;
@@ -113,6 +111,13 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
     throw fail("anuncia " + IntToStr(layout.recordCount) + " registros pero el archivo solo contiene " +
                IntToStr(present));
   return layout;
+}
+
+bool IsWritable(const Layout& layout) {
+  if (layout.dialect != Dialect::Level7) return false;
+  for (const Column& column : layout.columns)
+    if (std::string_view("CIFL").find(column.type) == std::string_view::npos) return false;
+  return true;
 }
 
 std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::string& table) {

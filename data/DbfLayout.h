@@ -18,7 +18,8 @@
 namespace tz::dbf {
 
 // Decides how binary numbers are stored: level 7 big-endian with the sign bit
-// inverted; FoxPro (and the other xBase dialects) little-endian.
+// inverted; FoxPro (and the other xBase dialects) little-endian. Only level 7
+// is ever written.
 enum class Dialect { Level7, DBase, FoxPro };
 
 struct Column {
@@ -27,8 +28,6 @@ struct Column {
   std::size_t offset = 0;  // in the record, after the deletion flag
   std::size_t length = 0;
   int decimals = 0;
-  std::size_t descriptorOffset = 0;  // in the file, for the autoincrement counter
-  std::uint32_t nextAutoIncrement = 0;  // level 7 '+' fields only
 };
 
 struct Layout {
@@ -46,6 +45,10 @@ constexpr char kDeletedFlag = '*';
 constexpr char kLiveFlag = ' ';
 
 Layout ParseLayout(std::string_view file, const std::string& table);
+
+// True for the tables the engine creates: level 7, and only the types of
+// FieldType (C, I, F, L). Every other table is read, never written.
+bool IsWritable(const Layout& layout);
 
 // Header of a new empty level-7 table (terminator and end-of-file mark included).
 // Throws tz::Error naming the table when a definition cannot be stored.

@@ -21,9 +21,9 @@
 //      so -2147483648 cannot be stored;
 //   F  width 20, 4 decimals, right-justified text ("              3.5000"); blank = spaces;
 //   L  'T' / 'F', ' ' when never written.
-// Also read: '+' autoincrement (as I; the counter in the descriptor gives the
-// next value on append), O (8-byte double, big-endian, sign bit inverted for
-// positives, every bit inverted for negatives; all zero = blank), N and D (text).
+// Also read: '+' autoincrement (as I), O (8-byte double, big-endian, sign bit
+// inverted for positives, every bit inverted for negatives; all zero = blank),
+// N and D (text).
 // Other dialects: dBase III / IV / 5 (version & 7 == 3, e.g. 0x03, 0x83, 0x8B)
 // and Visual FoxPro (0x30-0x32, a 263-byte backlink after the terminator that
 // the header length counts): 32-byte header, 32-byte descriptors (11-byte
@@ -31,6 +31,8 @@
 // little-endian signed), B (8-byte little-endian double) and Y (currency).
 // Level 7 '@' timestamps, memo and binary fields are not read: using such a
 // field throws; the rest of the table stays usable.
+// Only tables of the kind Create makes (level 7 with C, I, F and L fields) are
+// written; any other table opens read-only, whatever the lock mode.
 //
 // The records live in memory; every change is written through at once
 // (record, then count), so another reader sees it. Before each First, Locate
@@ -149,6 +151,9 @@ struct DbfTable::Impl {
   void CheckWritable() const {
     if (inMemory || !lock.Writable())
       throw Error("No se puede escribir en la tabla " + table + ": está abierta solo para lectura.");
+    if (!dbf::IsWritable(layout))
+      throw Error("No se puede escribir en la tabla " + table +
+                  ": la hizo otro programa en un formato que solo se lee.");
   }
 
   void WriteAt(std::size_t offset, const char* data, std::size_t size) const {
@@ -237,20 +242,6 @@ struct DbfTable::Impl {
 
   // --- rows --------------------------------------------------------------
 
-  void FillAutoIncrements(std::string& row) {
-    if (layout.dialect != dbf::Dialect::Level7) return;
-    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
-      dbf::Column& column = layout.columns[i];
-      if (column.type != '+' || column.length != 4 || !dbf::IsBlank(Ref(i), row.data())) continue;
-      const std::uint32_t value = column.nextAutoIncrement == 0 ? 1 : column.nextAutoIncrement;
-      dbf::WriteInt(Ref(i), row.data(), value);
-      char next[4];
-      PutLe32(next, value + 1);
-      WriteAt(column.descriptorOffset + 40, next, sizeof next);
-      column.nextAutoIncrement = value + 1;
-    }
-  }
-
   void Post() {
     if (state == State::Browse) return;
     const State was = state;
@@ -259,7 +250,6 @@ struct DbfTable::Impl {
     buffer.clear();
     if (was == State::Append) {
       PickUpAppendedRows();
-      FillAutoIncrements(row);
       const long r = count;
       std::string bytes = row;
       bytes += dbf::kEndOfFile;

@@ -55,6 +55,10 @@ Error WrongUse(const FieldRef& field, const std::string& what) {
   return Error("No se puede " + what + " en " + Where(field) + ".");
 }
 
+Error ReadOnlyFormat(const FieldRef& field) {
+  return Error("No se puede escribir en " + Where(field) + ": su formato solo se lee.");
+}
+
 Error DoesNotFit(const FieldRef& field, const std::string& value) {
   return Error("El valor " + value + " no cabe en " + Where(field) + ".");
 }
@@ -101,10 +105,6 @@ void PutBigEndian(char* out, std::size_t size, std::uint64_t value) {
   for (std::size_t i = size; i > 0; --i, value >>= 8) out[i - 1] = static_cast<char>(value & 0xFF);
 }
 
-void PutLittleEndian(char* out, std::size_t size, std::uint64_t value) {
-  for (std::size_t i = 0; i < size; ++i, value >>= 8) out[i] = static_cast<char>(value & 0xFF);
-}
-
 bool AllZero(std::string_view raw) {
   for (char c : raw)
     if (c != '\0') return false;
@@ -121,14 +121,11 @@ std::optional<long long> DecodeLong(const FieldRef& field, std::string_view raw)
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(raw)));
 }
 
+// Level 7 only; the bytes of -2147483648 would read as blank.
 void EncodeLong(const FieldRef& field, char* out, long long value) {
-  const long long lowest = field.dialect == Dialect::Level7 ? -2147483647LL : -2147483648LL;
-  if (value < lowest || value > 2147483647LL) throw DoesNotFit(field, IntToStr(value));
+  if (value < -2147483647LL || value > 2147483647LL) throw DoesNotFit(field, IntToStr(value));
   const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-  if (field.dialect == Dialect::Level7)
-    PutBigEndian(out, 4, bits ^ 0x80000000u);
-  else
-    PutLittleEndian(out, 4, bits);
+  PutBigEndian(out, 4, bits ^ 0x80000000u);
 }
 
 std::optional<double> DecodeDouble(const FieldRef& field, std::string_view raw) {
@@ -139,18 +136,6 @@ std::optional<double> DecodeDouble(const FieldRef& field, std::string_view raw) 
     return std::bit_cast<double>(bits);
   }
   return std::bit_cast<double>(LittleEndian(raw));
-}
-
-void EncodeDouble(const FieldRef& field, char* out, double value) {
-  if (!std::isfinite(value)) throw DoesNotFit(field, "no finito");
-  if (value == 0) value = 0;  // no negative zero on disk
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  if (field.dialect == Dialect::Level7) {
-    bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
-    PutBigEndian(out, 8, bits);
-  } else {
-    PutLittleEndian(out, 8, bits);
-  }
 }
 
 // Numeric value of a numeric field; nullopt when blank.
@@ -203,6 +188,18 @@ void PutText(const FieldRef& field, char* out, std::string_view value) {
   const std::size_t n = value.size() < width ? value.size() : width;
   std::memcpy(out, value.data(), n);
   std::memset(out + n, ' ', width - n);
+}
+
+// The storage a write goes to: what the engine creates (level 7 text, numeric
+// text, binary integer, logical); binary doubles, currency and the other
+// dialects are only read.
+Storage WrittenStorageOf(const FieldRef& field) {
+  const Storage storage = StorageOf(field);
+  if (storage == Storage::Unreadable) throw Unreadable(field);
+  if (field.dialect != Dialect::Level7 || storage == Storage::BinaryDouble ||
+      storage == Storage::Currency)
+    throw ReadOnlyFormat(field);
+  return storage;
 }
 
 bool IsTrueLetter(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
@@ -298,10 +295,9 @@ bool ReadBool(const FieldRef& field, const char* bytes) {
 }
 
 void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
-  const Storage storage = StorageOf(field);
+  const Storage storage = WrittenStorageOf(field);
   char* out = RawOut(field, bytes);
   switch (storage) {
-    case Storage::Unreadable: throw Unreadable(field);
     case Storage::Text: PutText(field, out, value); return;
     case Storage::Logical: {
       const std::string text = AllTrim(value);
@@ -335,44 +331,34 @@ void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
 
 void WriteInt(const FieldRef& field, char* bytes, long long value) {
   char* out = RawOut(field, bytes);
-  switch (StorageOf(field)) {
-    case Storage::Unreadable: throw Unreadable(field);
+  switch (WrittenStorageOf(field)) {
     case Storage::Logical: throw WrongUse(field, "guardar un número");
     case Storage::Text: PutText(field, out, IntToStr(value)); return;
     case Storage::BinaryLong: EncodeLong(field, out, value); return;
-    case Storage::NumericText: {
+    default: {
       std::string text = IntToStr(value);
       if (field.column.decimals > 0) text += "." + std::string(static_cast<std::size_t>(field.column.decimals), '0');
       WriteNumericText(field, out, text);
       return;
     }
-    default: WriteFloat(field, bytes, static_cast<double>(value)); return;
   }
 }
 
 void WriteFloat(const FieldRef& field, char* bytes, double value) {
   char* out = RawOut(field, bytes);
+  const Storage storage = WrittenStorageOf(field);
   if (!std::isfinite(value)) throw DoesNotFit(field, "no finito");
-  switch (StorageOf(field)) {
-    case Storage::Unreadable: throw Unreadable(field);
+  switch (storage) {
     case Storage::Logical: throw WrongUse(field, "guardar un número");
     case Storage::Text: PutText(field, out, NumberText(value)); return;
     case Storage::BinaryLong: EncodeLong(field, out, RoundToInt(field, value)); return;
-    case Storage::NumericText: WriteNumericText(field, out, FixedText(value, field.column.decimals)); return;
-    case Storage::BinaryDouble: EncodeDouble(field, out, value); return;
-    case Storage::Currency: {
-      const double scaled = std::nearbyint(value * 10000.0);
-      if (!(scaled >= -9.2e18 && scaled <= 9.2e18)) throw DoesNotFit(field, NumberText(value));
-      PutLittleEndian(out, 8, static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)));
-      return;
-    }
+    default: WriteNumericText(field, out, FixedText(value, field.column.decimals)); return;
   }
 }
 
 void WriteBool(const FieldRef& field, char* bytes, bool value) {
   char* out = RawOut(field, bytes);
-  switch (StorageOf(field)) {
-    case Storage::Unreadable: throw Unreadable(field);
+  switch (WrittenStorageOf(field)) {
     case Storage::Logical: *out = value ? 'T' : 'F'; return;
     case Storage::Text: PutText(field, out, value ? "T" : "F"); return;
     default: throw WrongUse(field, "guardar un valor lógico");

@@ -2,7 +2,8 @@
 //
 // Each physical type is mapped to one storage (text, numeric text, binary
 // integer, binary double, currency, logical); a type none of them covers is
-// "unreadable" and every access to it throws. Conversions follow the table
+// "unreadable" and every access to it throws. Writes go only to what the
+// engine creates: level 7 text, numeric text, binary integer and logical. Conversions follow the table
 // engine's rules: numbers read from text fields use StrToInt / plain decimal
 // notation, blank numbers read as 0, text is cut to the field's width.
 // Every failure throws tz::Error naming the table and the field.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,17 +17,12 @@ namespace tz {
 inline const std::string kValencian = "VALENCI\xC1";
 inline const std::string kCastilian = "CASTELLANO";
 
-// The sorted, case-sensitive name lists of the subject and occupation steps.
-using NameList = std::set<std::string>;
-
 struct MainState {
   std::filesystem::path XmlFileName;  // the ITACA document last chosen
   std::string SelectedTemplate;       // code of the chosen timetable template
   std::string SelectedShift;          // shift label of the chosen template
   int RunStatus = 0;                  // 0 nothing done, 1 finished, -1 no document / solution
   bool HostMode = false;              // started by ZarboWin with two parameters
-  NameList UsedSubjectCodes;          // codes given out (subjects and tasks)
-  NameList SeenSubjectNames;          // names met (subjects and tasks)
   std::string TextLanguage = kValencian;       // the text of ComboBoxValCast
   std::vector<std::string> SessionLines;      // session lines of the chosen template
   bool JobButtonsEnabled = true;               // false after a finished conversion

@@ -12,6 +12,7 @@
 namespace tz {
 
 struct MainState;
+class XmlDocument;
 
 // The template dialog's Tag: which job opened it.
 enum class TemplateDialogMode { ItacaToZarbo = 0, ZarboToItaca = 2 };
@@ -48,8 +49,10 @@ class UserInterface {
   // `text`, which asks `question`: true for Sí.
   virtual bool Confirm(Question question, const std::string& text) = 0;
 
-  // Shows the template dialog modally in `mode` over the main window's state.
-  virtual TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) = 0;
+  // Shows the template dialog modally in `mode` over the main window's state
+  // and the job's loaded document (read, not kept, by the dialog).
+  virtual TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                           const XmlDocument& doc) = 0;
 
   virtual void SetWaitCursor(bool on) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "data/Itaca.h"
 #include "export/ExportRun.h"
+#include "jobs/TableRows.h"
 
 namespace tz {
 namespace {
@@ -64,8 +65,8 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
     record.subject = t.nomAsg.GetText("ABREV_ITACA");
 
     // A class still happens without a known teacher or room; ITACA gets it with those empty.
-    if (t.prof.Locate("ABREV", {row.teacher})) record.teacher = t.prof.GetText("DNI");
-    if (t.aulas.Locate("ABREV", {row.room})) record.room = t.aulas.GetText("ABREV_ITACA");
+    record.teacher = LookUp(t.prof, "ABREV", row.teacher, "DNI");
+    record.room = LookUp(t.aulas, "ABREV", row.room, "ABREV_ITACA");
 
     const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
     if (!slot) {

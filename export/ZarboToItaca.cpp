@@ -111,7 +111,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
 
-    const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state);
+    const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state, doc);
     state.SelectedTemplate = choice.TemplateCode;
     state.SessionLines = choice.SessionLines;
 

@@ -91,8 +91,9 @@ bool FuzzUi::Confirm(Question, const std::string&) {
   return yes;
 }
 
-TemplateChoice FuzzUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
-  return RunTemplateDialogUnattended(mode, state, *this, std::nullopt, language_);
+TemplateChoice FuzzUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                         const XmlDocument& doc) {
+  return RunTemplateDialogUnattended(mode, state, doc, *this, std::nullopt, language_);
 }
 
 }  // namespace tz::fuzz

@@ -51,7 +51,8 @@ class FuzzUi : public UserInterface {
     lastError = text;
   }
   bool Confirm(Question question, const std::string& text) override;
-  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
+  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                   const XmlDocument& doc) override;
   void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
 
   int errors = 0;

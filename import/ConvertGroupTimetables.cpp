@@ -11,6 +11,7 @@
 #include "data/Itaca.h"
 #include "import/Questions.h"
 #include "import/Steps.h"
+#include "jobs/TableRows.h"
 
 namespace tz {
 namespace {
@@ -22,10 +23,6 @@ struct Session {
 struct Tables {
   DbfTable classes, groups, teachers, rooms;
 };
-
-std::string CodeFound(DbfTable& table, const char* keyField, const std::string& key) {
-  return table.Locate(keyField, {key}) ? table.GetText("ABREV") : std::string();
-}
 
 void AddHour(DbfTable& classes, const std::string& room) {
   classes.Edit();
@@ -93,25 +90,12 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
     ++run.counters.groupSessionsNotInCatalogue;
     return;
   }
-  s.teacher = CodeFound(t.teachers, "DNI", document);
-  s.room = CodeFound(t.rooms, "ABREV_ITACA", roomCode);
+  s.teacher = LookUp(t.teachers, "DNI", document, "ABREV");
+  s.room = LookUp(t.rooms, "ABREV_ITACA", roomCode, "ABREV");
   if (!CountSession(t, s, rowsWithSessions)) return;
   ++run.counters.groupSessionsApplied;
   if (s.teacher.empty()) ++run.counters.groupSessionsUnknownTeacher;
   if (s.room.empty()) ++run.counters.groupSessionsUnknownRoom;
-}
-
-void DeleteRowsWithoutSessions(DbfTable& classes, const std::unordered_set<long>& rowsWithSessions) {
-  classes.First();
-  while (!classes.Eof()) {
-    if (rowsWithSessions.count(classes.RecNo())) {
-      classes.Next();
-      continue;
-    }
-    const long deleted = classes.RecNo();
-    classes.Delete();
-    if (!classes.Eof() && classes.RecNo() < deleted) classes.Next();  // the last row went
-  }
 }
 
 }  // namespace
@@ -132,7 +116,8 @@ void ConvertGroupTimetables(ImportRun& run) {
   if (sessions.size() >= 2)
     for (const XmlElement& element : sessions) ApplySession(run, t, element, rowsWithSessions);
 
-  DeleteRowsWithoutSessions(t.classes, rowsWithSessions);
+  DeleteWhere(t.classes,
+              [&](const DbfTable& row) { return rowsWithSessions.count(row.RecNo()) == 0; });
   (void)t.classes.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
 }
 

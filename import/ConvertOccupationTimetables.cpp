@@ -8,14 +8,10 @@
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "import/Steps.h"
+#include "jobs/TableRows.h"
 
 namespace tz {
 namespace {
-
-std::string FieldFound(DbfTable& table, const char* keyField, const std::string& key,
-                       const char* field) {
-  return table.Locate(keyField, {key}) ? table.GetText(field) : std::string();
-}
 
 void AppendTask(DbfTable& classes, const std::string& task, const std::string& teacher,
                 const std::string& occupation) {
@@ -40,8 +36,8 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
     ++run.counters.occupationSessionsOtherTemplate;
     return;
   }
-  const std::string task = FieldFound(tasks, "ABREV_ITACA", occupation, "COD");
-  const std::string teacher = FieldFound(teachers, "DNI", document, "ABREV");
+  const std::string task = LookUp(tasks, "ABREV_ITACA", occupation, "COD");
+  const std::string teacher = LookUp(teachers, "DNI", document, "ABREV");
   if (classes.Locate("CPROF;ASIG_ITACA", {teacher, occupation})) {
     classes.Edit();
     classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);

@@ -28,8 +28,8 @@ void ConvertOccupations(ImportRun& run) {
   DbfTable table = run.tables.Open(WorkTable::AsigNomT, OpenMode::Shared);
   const std::vector<XmlElement> occupations = run.doc.SelectNodes(itaca::kOccupations);
 
-  NameList& used = run.state.UsedSubjectCodes;
-  NameList& seen = run.state.SeenSubjectNames;
+  NameList& used = run.UsedSubjectCodes;
+  NameList& seen = run.SeenSubjectNames;
   const char* nameAttribute = NameAttribute(run.state.TextLanguage);
   if (occupations.size() >= 2) {
     for (const XmlElement& occupation : occupations) {

@@ -51,8 +51,8 @@ void ConvertSubjects(ImportRun& run) {
   DbfTable courses = run.tables.Open(WorkTable::CursosT, OpenMode::Exclusive);
   if (contents.size() < 2) return;
 
-  NameList& used = run.state.UsedSubjectCodes;
-  NameList& seen = run.state.SeenSubjectNames;
+  NameList& used = run.UsedSubjectCodes;
+  NameList& seen = run.SeenSubjectNames;
   const char* nameAttribute = NameAttribute(run.state.TextLanguage);
   // The row each ITACA code and name went to: a content met again merges into
   // its own subject even when that subject's code is not the ITACA code.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/MainState.h"
@@ -15,6 +16,9 @@
 #include "data/XmlDocument.h"
 
 namespace tz {
+
+// The sorted, case-sensitive name lists of the subject and occupation steps.
+using NameList = std::set<std::string>;
 
 // Figures for the batch tool's summary.
 struct ImportCounters {
@@ -39,6 +43,8 @@ struct ImportRun {
   TableStore& tables;
   UserInterface& ui;
   bool OnlySelectedTemplate = false;  // set by ConvertGroupTimetables
+  NameList UsedSubjectCodes;          // codes given out (subjects and tasks)
+  NameList SeenSubjectNames;          // names met (subjects and tasks)
   ImportCounters counters;
 };
 

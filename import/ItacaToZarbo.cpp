@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 namespace tz {
 namespace {
 
-void TakeTemplateChoice(MainState& state, UserInterface& ui) {
+void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& doc) {
   state.SelectedTemplate.clear();
-  TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ItacaToZarbo, state);
+  TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ItacaToZarbo, state, doc);
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
@@ -64,11 +64,9 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     XmlDocument doc;
     itaca::LoadDocument(doc, state.XmlFileName);
 
-    if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui);
+    if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui, doc);
 
     WaitCursor cursor(ui);
-    state.UsedSubjectCodes.clear();
-    state.SeenSubjectNames.clear();
 
     // All or nothing: the steps write in staging, and only a run in which every
     // step succeeded replaces the work directory's tables.

@@ -6,6 +6,7 @@
 
 #include "import/Questions.h"
 #include "import/Steps.h"
+#include "jobs/TableRows.h"
 
 namespace tz {
 namespace {
@@ -22,16 +23,9 @@ bool AnyIdle(DbfTable& table, DbfTable& classes, const char* classField) {
 
 // Deletes the rows whose ABREV is in no row of ASIGT as classField, then packs.
 void RemoveIdle(DbfTable& table, DbfTable& classes, const char* classField) {
-  table.First();
-  while (!table.Eof()) {
-    if (HasClasses(classes, classField, table.GetText("ABREV"))) {
-      table.Next();
-      continue;
-    }
-    const long deleted = table.RecNo();
-    table.Delete();
-    if (!table.Eof() && table.RecNo() < deleted) table.Next();  // the last row went
-  }
+  DeleteWhere(table, [&](const DbfTable& row) {
+    return !HasClasses(classes, classField, row.GetText("ABREV"));
+  });
   (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
   table.Close();
 }

@@ -31,8 +31,9 @@ std::string SessionLine(const std::string& order, const std::string& start, cons
   return orderPart + " de " + start + " a " + end;
 }
 
-TemplateModel::TemplateModel(TemplateDialogMode mode, const MainState& mainState)
-    : mode_(mode), mainState_(mainState) {}
+TemplateModel::TemplateModel(TemplateDialogMode mode, const MainState& mainState,
+                             const XmlDocument& doc)
+    : mode_(mode), mainState_(mainState), doc_(doc) {}
 
 TemplateModel::~TemplateModel() = default;
 
@@ -59,11 +60,9 @@ void TemplateModel::Activate() {
   }
 
   languageText_ = mainState_.TextLanguage;
+  documentRead_ = true;
 
-  doc_ = std::make_unique<XmlDocument>();
-  doc_->Load(mainState_.XmlFileName);  // an unreadable document lists nothing
-
-  const std::vector<XmlElement> templates = doc_->SelectNodes(itaca::kTemplates);
+  const std::vector<XmlElement> templates = doc_.SelectNodes(itaca::kTemplates);
   if (!templates.empty()) {
     codes_.clear();
     for (const XmlElement& element : templates) codes_.push_back(Trimmed(element, "codigo"));
@@ -90,9 +89,9 @@ void TemplateModel::SetLanguageText(const std::string& text) {
 void TemplateModel::UpdateSelection() {
   labelNombre_ = "-";
   labelTurno_ = "-";
-  if (!doc_) return;  // activation failed before the document was loaded
+  if (!documentRead_) return;  // activation failed before it reached the document
 
-  const std::vector<XmlElement> templates = doc_->SelectNodes(itaca::kTemplates);
+  const std::vector<XmlElement> templates = doc_.SelectNodes(itaca::kTemplates);
   if (templates.size() >= 2) {
     const char* description = languageText_ == kValencian ? "descripcion_val" : "descripcion_cas";
     for (const XmlElement& element : templates) {
@@ -102,7 +101,7 @@ void TemplateModel::UpdateSelection() {
     }
   }
 
-  const std::vector<XmlElement> sessions = doc_->SelectNodes(itaca::kTemplateSessions);
+  const std::vector<XmlElement> sessions = doc_.SelectNodes(itaca::kTemplateSessions);
   if (sessions.size() >= 2) {
     sessionLines_.clear();
     for (const XmlElement& session : sessions) {
@@ -134,10 +133,10 @@ TemplateChoice TemplateModel::Close() const {
 }
 
 TemplateChoice RunTemplateDialogUnattended(TemplateDialogMode mode, const MainState& state,
-                                           UserInterface& ui,
+                                           const XmlDocument& doc, UserInterface& ui,
                                            const std::optional<std::string>& typedTemplate,
                                            const std::optional<std::string>& typedLanguage) {
-  TemplateModel model(mode, state);
+  TemplateModel model(mode, state, doc);
   // Each event that fails is reported and abandoned, as the dialog does; the
   // next event still runs on what the model holds.
   const auto event = [&ui](auto&& action) {

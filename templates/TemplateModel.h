@@ -1,15 +1,15 @@
 // TemplateModel: the template dialog ("Plantillas Horarias") without widgets.
 //
 // The desktop dialog displays this model and forwards its events; the batch
-// tool and the tests drive it directly. Text is Windows-1252; trimming here
-// removes every character of code 0 to 32 at both ends.
+// tool and the tests drive it directly. The model reads the job's document,
+// which must outlive it. Text is Windows-1252; trimming here removes every
+// character of code 0 to 32 at both ends.
 //
 // Event methods may throw tz::Error (a document attribute missing, DIASHORAST
 // missing or held in mode 2). The caller shows the message; the model keeps
 // what it already holds and Close() still yields a choice.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +23,13 @@ namespace tz {
 
 class TemplateModel {
  public:
-  TemplateModel(TemplateDialogMode mode, const MainState& mainState);
+  TemplateModel(TemplateDialogMode mode, const MainState& mainState, const XmlDocument& doc);
   ~TemplateModel();
 
   // Activation: in mode 2 reads PLANTILLA of DIASHORAST's first row (the table
   // stays open until Continue or destruction), takes the main window's
-  // language, loads the document from XmlFileName, lists the template codes,
-  // selects the first (mode 0) or the recorded one (mode 2), and updates.
+  // language, lists the document's template codes, selects the first (mode 0)
+  // or the recorded one (mode 2), and updates.
   void Activate();
 
   // A change of either combo box's text, typing included; runs the update.
@@ -59,7 +59,8 @@ class TemplateModel {
 
   TemplateDialogMode mode_;
   const MainState& mainState_;
-  std::unique_ptr<XmlDocument> doc_;
+  const XmlDocument& doc_;
+  bool documentRead_ = false;  // activation got as far as the document
   std::optional<DbfTable> diasHoras_;
   std::vector<std::string> codes_;
   std::string templateText_;
@@ -78,7 +79,7 @@ std::string SessionLine(const std::string& order, const std::string& start, cons
 // code and language, then the close. Engine errors go to ui.ShowError, as the
 // dialog shows them, and the dialog's state at that moment is taken.
 TemplateChoice RunTemplateDialogUnattended(TemplateDialogMode mode, const MainState& state,
-                                           UserInterface& ui,
+                                           const XmlDocument& doc, UserInterface& ui,
                                            const std::optional<std::string>& typedTemplate,
                                            const std::optional<std::string>& typedLanguage);
 

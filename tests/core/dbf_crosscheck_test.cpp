@@ -5,6 +5,7 @@
 
 #include "data/CodePage.h"
 #include "data/DbfTable.h"
+#include "data/Error.h"
 #include "data/TextHelpers.h"
 #include "data/WorkTables.h"
 #include "support/TestSupport.h"
@@ -105,7 +106,7 @@ TEST(DbfCrossCheck, IndependentReaderSeesWhatTheEngineWrote) {
   }
 }
 
-TEST(DbfCrossCheck, EngineReadsAndExtendsATableTheIndependentWriterMade) {
+TEST(DbfCrossCheck, EngineReadsATableTheIndependentWriterMade) {
   TempDir dir;
   const auto file = dir / "W7.DBF";
   std::string out;
@@ -132,15 +133,11 @@ TEST(DbfCrossCheck, EngineReadsAndExtendsATableTheIndependentWriterMade) {
   t.Next();
   EXPECT_TRUE(t.Eof());
 
-  t.Append();
-  t.SetText("NOMBRE", "nueva");
-  t.SetInt("NUM", -1);
-  t.SetFloat("PESO", 0.5);
-  t.Post();
+  // Its doubles and autoincrement counter are another program's to write.
+  const std::string before = test::ReadFile(file);
+  EXPECT_THROW(t.Append(), Error);
   t.Close();
-  ASSERT_EQ(test::RunPython({Script("level7_reader.py"), file.string()}, &out), 0) << out;
-  EXPECT_NE(out.find("\t4\t0x1a\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("R\t0\tnueva\t-1\t<null>\t<null>\t0.5\t<null>\t\t4\n"), std::string::npos) << out;
+  EXPECT_EQ(test::ReadFile(file), before);
 }
 
 TEST(DbfCrossCheck, ForeignDialectsReadAsDbfreadReadsThem) {

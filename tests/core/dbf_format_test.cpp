@@ -269,17 +269,8 @@ TEST(DbfRead, Level7DoublesAutoIncrementsAndAPropertiesBlock) {
   std::vector<std::string> seen;
   for (t.First(); !t.Eof(); t.Next()) seen.push_back(t.GetText("ID") + "=" + t.GetText("V"));
   EXPECT_EQ(seen, (std::vector<std::string>{"1=2.75", "2=-1000000", "3="}));
-  t.Append();
-  t.SetFloat("V", -0.5);
-  t.Post();
-  EXPECT_EQ(t.GetInt("ID"), 4);
-  t.Close();
-  t.Open(dir / "S.DBF", OpenMode::Shared);
-  t.Append();
-  t.Post();
-  EXPECT_EQ(t.GetInt("ID"), 5);  // the counter in the descriptor moved on
-  ASSERT_TRUE(t.Locate("ID", {"4"}));
-  EXPECT_EQ(t.GetText("V"), "-0.5");
+  ASSERT_TRUE(t.Locate("ID", {"2"}));
+  EXPECT_DOUBLE_EQ(t.GetFloat("V"), -1e6);
 }
 
 TEST(DbfRead, MissingEndOfFileMarkIsTolerated) {
@@ -316,6 +307,38 @@ TEST(DbfRead, InMemoryTablesAreReadOnly) {
   EXPECT_THROW(t.Delete(), Error);
   EXPECT_NE(t.Pack(), "");
   EXPECT_EQ(t.GetText("A"), "ab");
+}
+
+// Tables the engine did not create are another program's: it reads them and
+// refuses every change before a byte moves, even when opened exclusively.
+TEST(DbfRead, TablesOfOtherKindsAreReadOnly) {
+  struct Case {
+    const char* kind;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"dBase III", RawTable(0x03, {{"ASIG", 'C', 4}, {"HORA", 'N', 3}}, {" MAT   3"})},
+      {"Visual FoxPro", RawTable(0x30, {{"ASIG", 'C', 4}, {"DIA", 'I', 4}}, {" MAT " + LittleEndian(std::int32_t{2})})},
+      {"level 7 with an autoincrement", RawTable(0x04, {{"ASIG", 'C', 4}, {"ID", '+', 4}}, {" MAT " + Bytes({0x80, 0, 0, 1})})},
+      {"level 7 with a double", RawTable(0x04, {{"ASIG", 'C', 4}, {"V", 'O', 8}}, {" MAT " + std::string(8, '\0')})},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    test::WriteFile(dir / "T.DBF", c.bytes);
+    DbfTable t;
+    t.Open(dir / "T.DBF", OpenMode::Exclusive);
+    t.First();
+    EXPECT_EQ(t.GetText("ASIG"), "MAT") << c.kind;
+    const std::string refused = ErrorOf([&] { t.Append(); });
+    EXPECT_NE(refused.find("T.DBF"), std::string::npos) << c.kind << ": " << refused;
+    EXPECT_NE(refused.find("solo se lee"), std::string::npos) << c.kind << ": " << refused;
+    EXPECT_THROW(t.Edit(), Error) << c.kind;
+    EXPECT_THROW(t.SetText("ASIG", "LEN"), Error) << c.kind;
+    EXPECT_THROW(t.Delete(), Error) << c.kind;
+    EXPECT_NE(t.Pack(), "") << c.kind;
+    t.Close();
+    EXPECT_EQ(test::ReadFile(dir / "T.DBF"), c.bytes) << c.kind;
+  }
 }
 
 // --- damaged files -------------------------------------------------------------

@@ -140,7 +140,7 @@ class ExportJobTest : public ::testing::Test {
              {{"COD", "*GUA"}, {"ABREV_ITACA", "OGUA"}, {"CODTAREA", "OGUA"}}});
     AddRows(work.path(), WorkTable::AsigT, {{{"CASIG", "MAT"}, {"CGRUP", "1A"}}});
     AddRows(work.path(), WorkTable::DiasHorasT, {{{"HORA", "1"}, {"PLANTILLA", "ANTIGUA"}}});
-    ui.templateDialog = [this](TemplateDialogMode, const MainState&) {
+    ui.templateDialog = [this](TemplateDialogMode, const MainState&, const XmlDocument&) {
       TemplateChoice choice;
       choice.TemplateCode = "PL1";
       choice.TemplateShift = "M";

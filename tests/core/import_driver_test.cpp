@@ -200,7 +200,7 @@ TEST_F(ImportDriverTest, DocumentThatIsNotItacaIsRefusedBeforeAnyTableIsTouched)
 TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   state_.SelectedTemplate = "EARLIER";
   state_.TextLanguage = kValencian;
-  ui_.templateDialog = [](TemplateDialogMode mode, const MainState& state) {
+  ui_.templateDialog = [](TemplateDialogMode mode, const MainState& state, const XmlDocument&) {
     EXPECT_EQ(mode, TemplateDialogMode::ItacaToZarbo);
     EXPECT_EQ(state.SelectedTemplate, "");  // emptied before the dialog opens
     TemplateChoice choice;
@@ -266,9 +266,9 @@ TEST_F(ImportDriverTest, TutorsAreThisRunsTeachers) {
 }
 
 TEST_F(ImportDriverTest, NameListsStartEmptyAtEachRun) {
-  // What a failed earlier attempt could have left behind.
-  state_.UsedSubjectCodes = {"MAT1"};
-  state_.SeenSubjectNames = {"Valencià"};
+  // The codes given out by an earlier run on the same state must not be taken
+  // as used: the second run gives out the same codes again.
+  ASSERT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
   ASSERT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
   const std::vector<Row> subjects = ReadRows(Table(WorkTable::AsigNomT));
   ASSERT_EQ(subjects.size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
 
     ScriptedUi ui;
     ui.files.push_back(WriteDocument(c.document));
-    ui.templateDialog = [&c](TemplateDialogMode, const MainState&) {
+    ui.templateDialog = [&c](TemplateDialogMode, const MainState&, const XmlDocument&) {
       TemplateChoice choice;
       choice.TemplateCode = "P1";
       choice.Language = kValencian;

@@ -28,8 +28,8 @@ std::string Ocupaciones(const std::vector<Occupation>& occupations) {
 std::vector<Row> Convert(ImportFixture& f, const std::vector<Occupation>& occupations) {
   f.CreateTable(WorkTable::AsigNomT, {{{"COD", "TUT"}, {"NOMBRE", "Tutoria"}, {"ESTAREA", "F"},
                                        {"DENIVEL", "ESO"}, {"ABREV_ITACA", "TUT"}}});
-  f.state.UsedSubjectCodes = {"TUT"};
-  f.state.SeenSubjectNames = {"Tutoria"};
+  f.run.UsedSubjectCodes = {"TUT"};
+  f.run.SeenSubjectNames = {"Tutoria"};
   f.LoadDoc(Centro(Ocupaciones(occupations)));
   ConvertOccupations(f.run);
   return f.Rows(WorkTable::AsigNomT);
@@ -70,7 +70,7 @@ TEST(ConvertOccupations, TaskCodes) {
 TEST(ConvertOccupations, TaskCodeTakenBySubject) {
   ImportFixture f;
   f.CreateTable(WorkTable::AsigNomT, {});
-  f.state.UsedSubjectCodes = {"*345"};
+  f.run.UsedSubjectCodes = {"*345"};
   f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"), Named("1", "Pati")})));
   ConvertOccupations(f.run);
   EXPECT_EQ(Column(f.Rows(WorkTable::AsigNomT), "COD"), (std::vector<std::string>{"*34A", "*1"}));
@@ -109,16 +109,16 @@ TEST(ConvertOccupations, ReleasesTheListsAtTheEnd) {
     const auto rows =
         Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia")));
     EXPECT_EQ(rows.size(), count >= 2 ? 2u : 1u) << count;  // a single element adds nothing
-    EXPECT_TRUE(f.state.UsedSubjectCodes.empty()) << count;
-    EXPECT_TRUE(f.state.SeenSubjectNames.empty()) << count;
+    EXPECT_TRUE(f.run.UsedSubjectCodes.empty()) << count;
+    EXPECT_TRUE(f.run.SeenSubjectNames.empty()) << count;
   }
 }
 
 TEST(ConvertOccupations, NoFreeTaskCodeLeftIsAnError) {
   ImportFixture f;
   f.CreateTable(WorkTable::AsigNomT, {});
-  f.state.UsedSubjectCodes = {"*345"};
-  for (int c = 'A'; c <= 0xFF; ++c) f.state.UsedSubjectCodes.insert(std::string("*34") + char(c));
+  f.run.UsedSubjectCodes = {"*345"};
+  for (int c = 'A'; c <= 0xFF; ++c) f.run.UsedSubjectCodes.insert(std::string("*34") + char(c));
   f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"), Named("1", "Pati")})));
   try {
     ConvertOccupations(f.run);

@@ -77,8 +77,8 @@ TEST(ConvertSubjects, RowFields) {
   EXPECT_EQ(rows[1].at("CODLARGO"), "VLL");
   EXPECT_EQ(rows[1].at("DENIVEL"), "");  // a course missing from CURSOST is no error
   EXPECT_EQ(rows[1].at("DECURSO"), "");
-  EXPECT_EQ(f.state.UsedSubjectCodes, (NameList{"LEN", "MAT1"}));
-  EXPECT_EQ(f.state.SeenSubjectNames,
+  EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"LEN", "MAT1"}));
+  EXPECT_EQ(f.run.SeenSubjectNames,
             (NameList{"Matemàtiques", "Valencià: Llengua i Literatura"}));
 }
 
@@ -160,7 +160,7 @@ TEST(ConvertSubjects, TheListsHoldCodesAsGivenOut) {
   ImportFixture f;
   Convert(f, {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates"), Plain("ABCDEFGHIJKL", "Física")});
   // A seen name keeps its code whole in the list; the new name then finds it taken.
-  EXPECT_EQ(f.state.UsedSubjectCodes, (NameList{"ABCDEFGHI1", "ABCDEFGHIJKL", "X"}));
+  EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"ABCDEFGHI1", "ABCDEFGHIJKL", "X"}));
 }
 
 TEST(ConvertSubjects, MergeIntoTheSubjectOfTheSameCodeAndName) {
@@ -190,7 +190,7 @@ TEST(ConvertSubjects, LongCodeMetAgainMerges) {
 TEST(ConvertSubjects, FewerThanTwoContentsGiveAnEmptyTable) {
   ImportFixture f;
   EXPECT_TRUE(Convert(f, {Plain("MAT", "Mates")}).empty());
-  EXPECT_TRUE(f.state.UsedSubjectCodes.empty());
+  EXPECT_TRUE(f.run.UsedSubjectCodes.empty());
 }
 
 TEST(ConvertSubjects, WithoutCoursesTableFails) {

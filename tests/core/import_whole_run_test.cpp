@@ -200,7 +200,7 @@ TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
 TEST_F(WholeRunTest, AllTemplatesKeepsTheCatalogueAndEveryone) {
   ui_.confirmations = {true};  // the data of every template
   state_.TextLanguage = "CASTELLANO";
-  ui_.templateDialog = [](TemplateDialogMode, const MainState& state) {
+  ui_.templateDialog = [](TemplateDialogMode, const MainState& state, const XmlDocument&) {
     TemplateChoice choice;
     choice.TemplateCode = "P1";
     choice.TemplateShift = "Matí";

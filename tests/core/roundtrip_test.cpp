@@ -84,8 +84,9 @@ std::unique_ptr<XmlDocument> Load(const fs::path& file) {
 void AnswerAsTheGuideSays(ScriptedUi& ui, const fs::path& document) {
   ui.files = {document};
   ui.confirmations = {false, true};
-  ui.templateDialog = [&ui](TemplateDialogMode mode, const MainState& state) {
-    return RunTemplateDialogUnattended(mode, state, ui, std::nullopt, std::nullopt);
+  ui.templateDialog = [&ui](TemplateDialogMode mode, const MainState& state,
+                            const XmlDocument& doc) {
+    return RunTemplateDialogUnattended(mode, state, doc, ui, std::nullopt, std::nullopt);
   };
 }
 

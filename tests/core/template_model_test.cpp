@@ -58,6 +58,7 @@ class TemplateModelTest : public ::testing::Test {
     test::WriteFile(dir_ / "centro.xml", xml);
     state_.XmlFileName = dir_ / "centro.xml";
     state_.WorkDir = dir_.path();
+    ASSERT_TRUE(doc_.Load(state_.XmlFileName)) << doc_.LoadError();
   }
 
   void WriteDiasHoras(const std::vector<std::string>& templateCodes) {
@@ -75,6 +76,7 @@ class TemplateModelTest : public ::testing::Test {
 
   TempDir dir_;
   MainState state_;
+  XmlDocument doc_;  // the job's loaded document
 };
 
 TEST(SessionLineTest, OrderIsRightAlignedInTwoAndCutToThree) {
@@ -92,7 +94,7 @@ TEST(SessionLineTest, OrderIsRightAlignedInTwoAndCutToThree) {
 TEST_F(TemplateModelTest, ActivationListsCodesSelectsFirstAndSortsMondayLines) {
   SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
   state_.TextLanguage = kValencian;
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
 
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1", "B2"}));
@@ -122,7 +124,7 @@ TEST_F(TemplateModelTest, DescriptionIsValencianOnlyForTheExactText) {
                         {"Inglés", "Horario de mañana"},
                         {"", "Horario de mañana"}};
   for (const Case& c : cases) {
-    TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
     model.Activate();
     model.SetLanguageText(c.language);
     EXPECT_EQ(model.LabelNombre(), c.nombre) << "language '" << c.language << "'";
@@ -133,7 +135,7 @@ TEST_F(TemplateModelTest, DescriptionIsValencianOnlyForTheExactText) {
 TEST_F(TemplateModelTest, ActivationTakesTheMainWindowsLanguage) {
   SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
   state_.TextLanguage = "CASTELLANO";
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.LanguageText(), "CASTELLANO");
   EXPECT_EQ(model.LabelNombre(), "Horario de mañana");
@@ -141,7 +143,7 @@ TEST_F(TemplateModelTest, ActivationTakesTheMainWindowsLanguage) {
 
 TEST_F(TemplateModelTest, TypedCodesUpdateLabelsAndLines) {
   SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
 
   model.SetTemplateText("B2");
@@ -167,7 +169,7 @@ TEST_F(TemplateModelTest, SingleTemplateIsSelectedButItsLabelsStayDash) {
   SetUpDocument(Document({Template("A1", "Matí", "Mañana", "M")},
                          {Session("A1", "L", "2", "09:00", "09:55"),
                           Session("A1", "L", "1", "08:00", "08:55")}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1"}));
   EXPECT_EQ(model.TemplateText(), "A1");
@@ -178,7 +180,7 @@ TEST_F(TemplateModelTest, SingleTemplateIsSelectedButItsLabelsStayDash) {
 
 TEST_F(TemplateModelTest, SingleSessionIsNeverListed) {
   SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "1", "08:00", "08:55")}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.LabelTurno(), "Matí");
   EXPECT_TRUE(model.SessionLines().empty());
@@ -188,7 +190,7 @@ TEST_F(TemplateModelTest, DuplicateCodeTakesTheLastTemplatesLabels) {
   SetUpDocument(Document({Template("A1", "Primera", "Primera", "1"), Template("B2", "B", "B", "B"),
                           Template("A1", "Segunda", "Segunda", "2")},
                          {}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1", "B2", "A1"}));
   EXPECT_EQ(model.LabelNombre(), "Segunda");
@@ -200,7 +202,7 @@ TEST_F(TemplateModelTest, LinesAreSortedIgnoringLetterCase) {
   SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "B1", "08:00", "08:55"),
                                          Session("A1", "L", "a2", "09:00", "09:55"),
                                          Session("A1", "L", "10", "13:40", "14:35")}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.SessionLines(),
             (Lines{"10 de 13:40 a 14:35", "a2 de 09:00 a 09:55", "B1 de 08:00 a 08:55"}));
@@ -209,7 +211,7 @@ TEST_F(TemplateModelTest, LinesAreSortedIgnoringLetterCase) {
 TEST_F(TemplateModelTest, DocumentWithoutTemplatesListsNoCode) {
   SetUpDocument(Document({}, {Session("", "L", "1", "08:00", "08:55"),
                               Session("", "L", "2", "09:00", "09:55")}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_TRUE(model.TemplateCodes().empty());
   EXPECT_EQ(model.TemplateText(), "");
@@ -219,8 +221,8 @@ TEST_F(TemplateModelTest, DocumentWithoutTemplatesListsNoCode) {
 
 TEST_F(TemplateModelTest, CaptionsDependOnTheMode) {
   const MainState state;
-  const TemplateModel importing(TemplateDialogMode::ItacaToZarbo, state);
-  const TemplateModel exporting(TemplateDialogMode::ZarboToItaca, state);
+  const TemplateModel importing(TemplateDialogMode::ItacaToZarbo, state, doc_);
+  const TemplateModel exporting(TemplateDialogMode::ZarboToItaca, state, doc_);
   EXPECT_EQ(importing.HeadingCaption(), "Recoger Textos en: -------------->");
   EXPECT_EQ(importing.LabelPlantillasCaption(),
             "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin.");
@@ -236,7 +238,7 @@ TEST_F(TemplateModelTest, ExportModeStartsFromTheRecordedTemplateAndHoldsTheTabl
   SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
   WriteDiasHoras({"B2", "A1"});
   {
-    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_, doc_);
     model.Activate();
     EXPECT_EQ(model.TemplateCode(), "B2");
     EXPECT_EQ(model.TemplateText(), "B2");
@@ -249,7 +251,7 @@ TEST_F(TemplateModelTest, ExportModeStartsFromTheRecordedTemplateAndHoldsTheTabl
     EXPECT_NO_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true));
   }
   {
-    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+    TemplateModel model(TemplateDialogMode::ZarboToItaca, state_, doc_);
     model.Activate();
     EXPECT_THROW(FileLock::Acquire(dir_ / "DIASHORAST.DBF", true), Error);
   }
@@ -261,7 +263,7 @@ TEST_F(TemplateModelTest, ExportModeWithEmptyTableListsSessionsOfNoTemplate) {
   SetUpDocument(Document(kTwoTemplates, {Session("", "L", "1", "08:00", "08:55"),
                                          Session("A1", "L", "2", "09:00", "09:55")}));
   WriteDiasHoras({});
-  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.TemplateText(), "");
   EXPECT_EQ(model.LabelNombre(), "-");
@@ -271,7 +273,7 @@ TEST_F(TemplateModelTest, ExportModeWithEmptyTableListsSessionsOfNoTemplate) {
 
 TEST_F(TemplateModelTest, ExportModeWithoutTableFailsButStillYieldsAChoice) {
   SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
-  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_);
+  TemplateModel model(TemplateDialogMode::ZarboToItaca, state_, doc_);
   EXPECT_THROW(model.Activate(), Error);
   const TemplateChoice choice = model.Close();
   EXPECT_EQ(choice.TemplateCode, "");
@@ -288,7 +290,7 @@ TEST_F(TemplateModelTest, MissingAttributeStopsTheEventAndKeepsWhatWasListed) {
                           "<sesion_horario plantilla=\"A1\" dia_semana=\"L\" sesion_orden=\"2\" "
                           "hora_desde=\"09:00\"/>",
                           Session("A1", "L", "3", "10:00", "10:55")}));
-  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_);
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   try {
     model.Activate();
     FAIL() << "a session without hora_hasta must fail";
@@ -305,11 +307,11 @@ TEST_F(TemplateModelTest, UnattendedRunTakesTypedTextsAndReportsErrors) {
   test::ScriptedUi ui;
 
   TemplateChoice choice = RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_,
-                                                      ui, std::nullopt, std::nullopt);
+                                                      doc_, ui, std::nullopt, std::nullopt);
   EXPECT_EQ(choice.TemplateCode, "A1");
   EXPECT_EQ(choice.SessionLines.size(), 3u);
 
-  choice = RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_, ui,
+  choice = RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_, doc_, ui,
                                        std::string("B2"), std::string("CASTELLANO"));
   EXPECT_EQ(choice.TemplateCode, "B2");
   EXPECT_EQ(choice.TemplateShift, "Vesprada");
@@ -317,7 +319,7 @@ TEST_F(TemplateModelTest, UnattendedRunTakesTypedTextsAndReportsErrors) {
   EXPECT_TRUE(ui.errors.empty());
 
   // Export mode without DIASHORAST: the error is shown, the typed code still counts.
-  choice = RunTemplateDialogUnattended(TemplateDialogMode::ZarboToItaca, state_, ui,
+  choice = RunTemplateDialogUnattended(TemplateDialogMode::ZarboToItaca, state_, doc_, ui,
                                        std::string("B2"), std::nullopt);
   ASSERT_EQ(ui.errors.size(), 1u);
   EXPECT_NE(ui.errors[0].find("DIASHORAST"), std::string::npos) << ui.errors[0];

@@ -59,7 +59,9 @@ bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
 
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
-  TemplateDialog dialog(mode, state);
+  tz::XmlDocument doc;
+  if (!doc.Load(state.XmlFileName)) return false;
+  TemplateDialog dialog(mode, state, doc);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
   if (firstCode && !dialog.Model().TemplateCodes().empty())

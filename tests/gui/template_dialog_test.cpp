@@ -60,6 +60,7 @@ class TemplateDialogTest : public QObject {
  private:
   QTemporaryDir dir_;
   tz::MainState state_;
+  tz::XmlDocument doc_;
 
  private slots:
   void initTestCase() {
@@ -72,10 +73,11 @@ class TemplateDialogTest : public QObject {
     f.close();
     state_.XmlFileName = root / "centro.xml";
     state_.WorkDir = root;
+    QVERIFY(doc_.Load(state_.XmlFileName));
   }
 
   void designedLayout() {
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Plantillas Horarias"));
     QCOMPARE(dialog.size(), QSize(370, 272));
     QCOMPARE(dialog.pos(), QPoint(444, 334));
@@ -142,7 +144,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void activationShowsTheFirstTemplate() {
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -156,7 +158,7 @@ class TemplateDialogTest : public QObject {
   }
 
   void typingRunsTheUpdate() {
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -192,7 +194,7 @@ class TemplateDialogTest : public QObject {
 
   void continuarAndTheCloseBoxHandBackTheSelection() {
     QFETCH(int, how);
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     Type(Combo(dialog, "ComboBoxPlantilla"), " P1 ");
@@ -211,7 +213,7 @@ class TemplateDialogTest : public QObject {
   // The dialog has no cancel: Escape, wherever the focus is, leaves it open
   // with what it holds.
   void escapeDoesNothing() {
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -229,7 +231,7 @@ class TemplateDialogTest : public QObject {
   // With nothing recorded the combo shows no code, and the first Down picks the first one.
   void firstDownInAnEmptyTemplateBoxPicksTheFirstCode() {
     guitest::WriteDiasHoras(state_.WorkDir, "");
-    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
@@ -249,7 +251,7 @@ class TemplateDialogTest : public QObject {
 
   void exportModeStartsFromTheRecordedTemplate() {
     guitest::WriteDiasHoras(state_.WorkDir, "P2");
-    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(Text(dialog, "Label9"), QStringLiteral("EXPORTACIÓN A ITACA"));
@@ -268,7 +270,7 @@ class TemplateDialogTest : public QObject {
   void engineErrorIsShownAndTheDialogStaysOpen() {
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
     ModalScript script;
-    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_);
+    TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(script.log.size(), 1);

@@ -14,10 +14,11 @@ bool UnattendedUi::Confirm(Question question, const std::string& text) {
   return question != Question::TemplateScope;
 }
 
-TemplateChoice UnattendedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+TemplateChoice UnattendedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                               const XmlDocument& doc) {
   const bool typeCode = mode == TemplateDialogMode::ItacaToZarbo && templateCode_.has_value();
-  return RunTemplateDialogUnattended(mode, state, *this, typeCode ? templateCode_ : std::nullopt,
-                                     std::nullopt);
+  return RunTemplateDialogUnattended(mode, state, doc, *this,
+                                     typeCode ? templateCode_ : std::nullopt, std::nullopt);
 }
 
 }  // namespace tz::tools

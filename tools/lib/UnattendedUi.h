@@ -23,7 +23,8 @@ class UnattendedUi : public UserInterface {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;
-  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
+  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                   const XmlDocument& doc) override;
   void SetWaitCursor(bool) override {}
 
   std::vector<std::string> messages;

@@ -114,10 +114,11 @@ bool ScriptedUi::Confirm(Question question, const std::string& text) {
   return answer;
 }
 
-TemplateChoice ScriptedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state) {
+TemplateChoice ScriptedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                             const XmlDocument& doc) {
   dialogsShown.push_back(mode);
-  if (templateDialog) return templateDialog(mode, state);
-  return RunTemplateDialogUnattended(mode, state, *this, std::nullopt, std::nullopt);
+  if (templateDialog) return templateDialog(mode, state, doc);
+  return RunTemplateDialogUnattended(mode, state, doc, *this, std::nullopt, std::nullopt);
 }
 
 }  // namespace tz::test

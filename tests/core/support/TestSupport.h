@@ -49,7 +49,8 @@ class ScriptedUi : public UserInterface {
  public:
   std::deque<std::optional<std::filesystem::path>> files;  // answers to ChooseXmlFile
   std::deque<bool> confirmations;                          // answers to Confirm (default: No)
-  std::function<TemplateChoice(TemplateDialogMode, const MainState&)> templateDialog;
+  std::function<TemplateChoice(TemplateDialogMode, const MainState&, const XmlDocument&)>
+      templateDialog;
 
   std::vector<std::string> messages;   // ShowMessage texts
   std::vector<std::string> errors;     // ShowError texts
@@ -62,7 +63,8 @@ class ScriptedUi : public UserInterface {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;
-  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state) override;
+  TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
+                                   const XmlDocument& doc) override;
   void SetWaitCursor(bool on) override { waitCursorDepth += on ? 1 : -1; }
 };
 
