@@ -101,7 +101,10 @@ rm -f "$INI"
 drive run "$EXE" "$DOC" 'C:\capturas'
 [ ! -e "$INI" ] || { echo "FALLO   sin ZarboWin no se escribe Zarbowin.ini"; fail=1; }
 
-"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin "$DOC" --workdir 'C:\ZTEMP-cli' \
+# The same document by a plain path: the batch tool is not what is tried here.
+mkdir -p "$C/escuela"
+cp examples/centro-ejemplo.xml "$C/escuela/centro-ejemplo.xml"
+"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin 'C:\escuela\centro-ejemplo.xml' --workdir 'C:\ZTEMP-cli' \
   </dev/null >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
 python3 - "$C/ZTEMP" "$C/ZTEMP-cli" <<'PY' || fail=1
 import os, struct, sys
