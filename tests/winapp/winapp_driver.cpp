@@ -12,6 +12,11 @@
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
+//   winapp_driver typed EXE XMLFILE CODE LANGUAGE NAME SHIFT
+//                                              the same, with a template code and a
+//                                              language typed in the template dialog
+//                                              (whose labels must then show NAME and
+//                                              SHIFT), closed by its close box
 #include <windows.h>
 
 #include <chrono>
@@ -378,7 +383,20 @@ int Help(const std::wstring& exe) {
   return failures == 0 ? 0 : 1;
 }
 
-int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir) {
+// Replaces the text of an edit field as typed keys would, one character at a time.
+void Type(HWND edit, const std::wstring& text) {
+  PostMessageW(edit, EM_SETSEL, 0, -1);
+  PostMessageW(edit, WM_CLEAR, 0, 0);
+  for (const wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
+}
+
+struct Typed {
+  std::wstring templateCode, language;  // what is typed into the template dialog
+  std::wstring name, shift;             // what its labels must then show
+};
+
+int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir,
+        const Typed* typed) {
   Started started = Start(exe, L"");
   const DWORD pid = started.process.dwProcessId;
   HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
@@ -465,7 +483,19 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   PressKey(typing, VK_ESCAPE);
   Pump(500);
   Check(IsWindow(dialog) && IsWindowVisible(dialog), L"Escape no cierra el di\u00e1logo");
-  PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
+  if (!typed) {
+    PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
+  } else {
+    // Typing runs the update; the close box then takes the selection as "Continuar" would.
+    Type(typing, typed->templateCode);
+    Type(EditOf(FindControl(dialog, ids::DialogComboBoxValCast)), typed->language);
+    HWND nameLabel = FindControl(dialog, ids::LabelNombre);
+    WaitFor([&] { return Text(nameLabel) == typed->name ? nameLabel : nullptr; }, 10000);
+    const std::wstring name = Text(nameLabel), shift = Text(FindControl(dialog, ids::LabelTurno));
+    Check(name == typed->name && shift == typed->shift,
+          L"lo escrito cambia horario y turno (\"" + name + L"\", \"" + shift + L"\")");
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
 
   std::vector<std::wstring> questions;
   std::wstring finalText;
@@ -493,7 +523,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     }
     Pump(100);
   }
-  Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
+  if (!typed)
+    Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
   Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
   HWND bImportar = FindControl(form, ids::BImportar);
   WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; }, 10000);
@@ -512,7 +543,12 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
-  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
-  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
+  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
+  if (args.size() == 7 && args[0] == L"typed") {
+    const Typed typed{args[3], args[4], args[5], args[6]};
+    return Run(args[1], args[2], L"", &typed);
+  }
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA] |"
+        L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
 }
