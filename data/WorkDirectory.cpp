@@ -4,8 +4,8 @@
 
 #include "data/CodePage.h"
 #include "data/Error.h"
-#include "data/platform/Os.h"
 #include "data/TextHelpers.h"
+#include "data/platform/Os.h"
 
 namespace fs = std::filesystem;
 
