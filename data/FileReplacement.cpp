@@ -21,7 +21,11 @@ fs::path Beside(const fs::path& file, const char* role) {
   return name;
 }
 
-std::string Reason(const std::error_code& error) {
+// Why `target` could not be written; a folder in its place reads as such on
+// every system (Windows says only that access is denied).
+std::string Reason(const std::error_code& error, const fs::path& target = {}) {
+  std::error_code ec;
+  if (!target.empty() && fs::is_directory(target, ec)) return "ya existe una carpeta con ese nombre";
   switch (os::PortableErrno(error)) {
     case EACCES: case EPERM: return "no hay permiso para escribir en la carpeta";
     case ENOENT: return "la carpeta no existe";
@@ -79,9 +83,9 @@ void FileReplacement::Commit() {
        (entries_[0].replaced.size() == 1 && entries_[0].replaced[0] == entries_[0].target))) {
     const Entry& entry = entries_[0];
     if (const std::error_code error = os::MoveReplacing(entry.staged, entry.target)) {
-      const std::string failure = entry.failure;
+      const std::string message = entry.failure + ": " + Reason(error, entry.target) + ".";
       Discard();
-      throw Error(failure + ": " + Reason(error) + ".");
+      throw Error(message);
     }
     entries_.clear();
     return;
@@ -95,7 +99,7 @@ void FileReplacement::Commit() {
       const std::string failure = entry.failure.empty()
                                       ? "No se puede mover " + PathText(from) + " a " + PathText(to)
                                       : entry.failure;
-      throw Error(failure + ": " + Reason(error) + ".");
+      throw Error(failure + ": " + Reason(error, to) + ".");
     }
     moved.emplace_back(from, to);
   };

@@ -319,6 +319,59 @@ TEST(WindowsSave, ADocumentHeldOpenIsLeftAsItWas) {
   EXPECT_EQ(Snapshot(dir.path()).size(), 1u);
 }
 
+TEST(WindowsSave, FailuresLeaveTheFolderAsItWas) {
+  TempDir dir;
+  WriteFile(dir / "salida.xml", "viejo");
+  fs::create_directory(dir / "carpeta");
+  WriteFile(dir / "carpeta" / "dentro.txt", "x");
+  const auto before = Snapshot(dir.path());
+  XmlDocument doc;
+  doc.AppendDocumentElement("centro");
+  struct Case {
+    fs::path target;
+    const char* reason;
+  };
+  const Case cases[] = {{dir / "carpeta", "ya existe una carpeta con ese nombre"},
+                        {dir / "no" / "existe.xml", "la carpeta no existe"}};
+  for (const Case& c : cases) {
+    try {
+      doc.Save(c.target);
+      ADD_FAILURE() << c.target.string() << ": no error";
+    } catch (const Error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("No se puede guardar el documento \"" + PathText(c.target) + "\": " + c.reason),
+                std::string::npos) << message;
+    }
+  }
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// Whether the system lets a read-only file be opened for writing anyway, as
+// Wine does for a process running as root.
+bool ReadOnlyIsIgnored(const fs::path& file) {
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(h);
+  return true;
+}
+
+TEST(WindowsLocksReadOnly, ReadOnlyFileOpensButRefusesWrites) {
+  TempDir dir;
+  const fs::path file = dir / "R.DBF";
+  DbfTable::Create(file, {{"A", FieldType::Character, 2}});
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  if (ReadOnlyIsIgnored(file)) {
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "read-only files can be written here (Wine running as root)";
+  }
+  DbfTable t;
+  t.Open(file, OpenMode::Shared);
+  EXPECT_THROW(t.Append(), Error);
+  t.Close();
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WindowsWorkDirectory, IsCZtempAndTablesAreReplacedInAnyCase) {
   EXPECT_EQ(LowerAscii(WorkDirectory().string()), "c:\\ztemp");
 
