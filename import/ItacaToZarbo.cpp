@@ -1,15 +1,11 @@
 #include "import/ItacaToZarbo.h"
 
-#include "data/CodePage.h"
-#include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
 #include "import/Steps.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
-
-namespace fs = std::filesystem;
 
 namespace tz {
 namespace {
