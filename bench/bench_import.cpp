@@ -65,8 +65,6 @@ void TimeSteps(const fs::path& document, const MainState& chosen, const fs::path
   Line("  Commit: " + Figure(commit.Seconds()) + " s");
 }
 
-}  // namespace
-
 // The same run in this process, then each step on its own.
 int TimeStepsInProcess(const fs::path& scratch, const fs::path& document) {
   fs::create_directories(scratch / "ZTEMP");

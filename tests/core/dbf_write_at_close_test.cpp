@@ -113,7 +113,9 @@ TEST(DbfWriteAtClose, LeavesTheBytesAndFindsTheRowsOfWritingThrough) {
       bytes[way] = ReadFile(file);
     }
     EXPECT_EQ(seen[0], seen[1]);
-    if (!c.expected.empty()) EXPECT_EQ(seen[1], c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(seen[1], c.expected);
+    }
     EXPECT_EQ(bytes[0], bytes[1]);
   }
 }
