@@ -59,8 +59,11 @@ inline void RunParseOnlyIfAsked(int argc, char** argv) {
   std::exit(doc.load_file(argv[2]) ? 0 : 1);
 }
 
+inline void MeasureIfAsked(int argc, char** argv);
+
 inline BenchOptions ParseBenchOptions(int argc, char** argv) {
   RunParseOnlyIfAsked(argc, argv);
+  MeasureIfAsked(argc, argv);
   BenchOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -111,27 +114,62 @@ struct ProcessRun {
   bool succeeded = false;
 };
 
+// `bench_x --measure RESULT PROGRAM ARGS...`: runs the program as a child of
+// this small, fresh process and writes "seconds peak-kilobytes status" to
+// RESULT. The hop matters: a child started straight from the benchmark would
+// inherit the benchmark's own peak memory in its figures.
+inline void MeasureIfAsked(int argc, char** argv) {
+  if (argc < 4 || std::string(argv[1]) != "--measure") return;
+  Stopwatch watch;
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[3], argv + 3);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) std::exit(1);
+  const double seconds = watch.Seconds();
+  FILE* out = std::fopen(argv[2], "w");
+  if (!out) std::exit(1);
+  std::fprintf(out, "%.6f %ld %d\n", seconds, usage.ru_maxrss,
+               WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+  std::fclose(out);
+  std::exit(0);
+}
+
+inline std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
 // Runs the program with these arguments, its output going to `log`.
 inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::filesystem::path& log) {
+  const std::filesystem::path result = log.parent_path() / "medida.txt";
+  std::vector<std::string> hop = {SelfPath(), "--measure", result.string()};
+  hop.insert(hop.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : hop) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   ProcessRun run;
-  Stopwatch watch;
   pid_t child = 0;
   const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return run;
   int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return run;
-  run.seconds = watch.Seconds();
-  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (error != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return run;
+  FILE* in = std::fopen(result.c_str(), "r");
+  if (!in) return run;
+  double seconds = 0;
+  long kilobytes = 0;
+  int exitStatus = 1;
+  if (std::fscanf(in, "%lf %ld %d", &seconds, &kilobytes, &exitStatus) == 3) {
+    run.seconds = seconds;
+    run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
+    run.succeeded = exitStatus == 0;
+  }
+  std::fclose(in);
   return run;
 }
 
@@ -164,8 +202,6 @@ inline std::string Figure(double value, int decimals = 3) {
 }
 
 // Writes the school of the options to folder/centro.xml and reports its size.
-inline std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
 inline std::filesystem::path GenerateBenchSchool(const std::filesystem::path& folder, const BenchOptions& options) {
   const std::filesystem::path file = folder / "centro.xml";
   Stopwatch watch;
