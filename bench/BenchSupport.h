@@ -111,12 +111,13 @@ class ScratchFolder {
 struct ProcessRun {
   double seconds = 0;
   double peakMegabytes = 0;
+  double cpuSeconds = 0;  // user + system: steadier than the clock on a busy machine
   bool succeeded = false;
 };
 
 // `bench_x --measure RESULT PROGRAM ARGS...`: runs the program as a child of
 // this small, fresh process and writes "seconds peak-kilobytes status" to
-// RESULT. The hop matters: a child started straight from the benchmark would
+// RESULT, then its processor seconds. The hop matters: a child started straight from the benchmark would
 // inherit the benchmark's own peak memory in its figures.
 inline void MeasureIfAsked(int argc, char** argv) {
   if (argc < 4 || std::string(argv[1]) != "--measure") return;
@@ -132,8 +133,10 @@ inline void MeasureIfAsked(int argc, char** argv) {
   const double seconds = watch.Seconds();
   FILE* out = std::fopen(argv[2], "w");
   if (!out) std::exit(1);
-  std::fprintf(out, "%.6f %ld %d\n", seconds, usage.ru_maxrss,
-               WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::fprintf(out, "%.6f %ld %d %.6f\n", seconds, usage.ru_maxrss,
+               WIFEXITED(status) ? WEXITSTATUS(status) : 128, cpu);
   std::fclose(out);
   std::exit(0);
 }
@@ -164,8 +167,10 @@ inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::fi
   double seconds = 0;
   long kilobytes = 0;
   int exitStatus = 1;
-  if (std::fscanf(in, "%lf %ld %d", &seconds, &kilobytes, &exitStatus) == 3) {
+  double cpu = 0;
+  if (std::fscanf(in, "%lf %ld %d %lf", &seconds, &kilobytes, &exitStatus, &cpu) == 4) {
     run.seconds = seconds;
+    run.cpuSeconds = cpu;
     run.peakMegabytes = static_cast<double>(kilobytes) / 1024.0;
     run.succeeded = exitStatus == 0;
   }
@@ -187,6 +192,7 @@ ProcessRun BestOf(int times, const std::vector<std::string>& args, const std::fi
       std::exit(1);
     }
     if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
+    if (i == 0 || run.cpuSeconds < best.cpuSeconds) best.cpuSeconds = run.cpuSeconds;
     if (i == 0 || run.peakMegabytes < best.peakMegabytes) best.peakMegabytes = run.peakMegabytes;
     best.succeeded = true;
   }
@@ -219,12 +225,13 @@ inline std::filesystem::path GenerateBenchSchool(const std::filesystem::path& fo
 inline void ReportAgainstParse(const char* job, const ProcessRun& parse, const ProcessRun& whole,
                                const std::filesystem::path& document) {
   const double documentMb = static_cast<double>(std::filesystem::file_size(document)) / (1024.0 * 1024.0);
-  Line("  solo análisis con pugixml (proceso, el mejor de 3): " + Figure(parse.seconds) + " s, " +
-       Figure(parse.peakMegabytes, 1) + " MB");
+  Line("  solo análisis con pugixml (proceso, el mejor de 3): " + Figure(parse.seconds) + " s (CPU " +
+       Figure(parse.cpuSeconds) + " s), " + Figure(parse.peakMegabytes, 1) + " MB");
   Line(std::string("  ") + job + " (transzarbo, proceso entero, el mejor de 3): " + Figure(whole.seconds) +
-       " s, " + Figure(whole.peakMegabytes, 1) + " MB");
-  Line("  proporción tiempo / análisis: " + Figure(whole.seconds / parse.seconds, 2) +
-       "; memoria máxima / documento: " + Figure(whole.peakMegabytes / documentMb, 2));
+       " s (CPU " + Figure(whole.cpuSeconds) + " s), " + Figure(whole.peakMegabytes, 1) + " MB");
+  Line("  proporción tiempo / análisis: " + Figure(whole.seconds / parse.seconds, 2) + " (CPU " +
+       Figure(whole.cpuSeconds / parse.cpuSeconds, 2) + "); memoria máxima / documento: " +
+       Figure(whole.peakMegabytes / documentMb, 2));
 }
 
 }  // namespace tz::bench
