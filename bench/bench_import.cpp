@@ -1,10 +1,12 @@
 // bench_import: how long the ITACA to ZarboWin conversion of a very large
-// school takes next to parsing its document alone.
+// school takes, and how much memory, next to parsing its document alone.
 //
-//   bench_import [--factor F] [--seed S] [--keep]     (factor 10 by default)
+//   bench_import [--factor F] [--seed S] [--keep]     (factors 1, 10 and 100 by default)
 //
-// The conversion runs unattended: first template, No to the several-templates
-// question, Yes to the removal of idle groups and teachers.
+// Both sides run as processes of their own, the conversion as the batch tool
+// (first template, No to the several-templates question, Yes to the removal of
+// idle groups and teachers). With one --factor the steps are also timed one by
+// one, in this process.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -25,20 +27,6 @@ using namespace tz;
 using namespace tz::bench;
 
 namespace {
-
-double ParseSeconds(const fs::path& file) {
-  double best = 1e9;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    XmlDocument doc;
-    Stopwatch watch;
-    if (!doc.Load(file)) {
-      Line("el documento no se puede leer: " + doc.LoadError());
-      std::exit(1);
-    }
-    best = std::min(best, watch.Seconds());
-  }
-  return best;
-}
 
 // The steps one by one, in the driver's order, on the selection the whole run made.
 void TimeSteps(const fs::path& document, const MainState& chosen, const fs::path& workDir) {
@@ -77,43 +65,51 @@ void TimeSteps(const fs::path& document, const MainState& chosen, const fs::path
   Line("  Commit: " + Figure(commit.Seconds()) + " s");
 }
 
+// The same run in this process, then each step on its own.
+int TimeStepsInProcess(const fs::path& scratch, const fs::path& document) {
+  fs::create_directories(scratch / "ZTEMP");
+  fs::create_directories(scratch / "ZTEMP-pasos");
+  MainState state;
+  state.WorkDir = scratch / "ZTEMP";
+  tools::UnattendedUi ui(document);
+  const ImportResult result = RunItacaToZarbo(state, ui);
+  if (result.outcome != JobOutcome::Finished) {
+    for (const std::string& error : ui.errors) Line("error: " + error);
+    Line("la conversión no terminó");
+    return 1;
+  }
+  Line("plantilla: " + state.SelectedTemplate);
+  std::string rows = "filas:";
+  for (const auto& [table, count] : result.rowsPerTable) rows += " " + table + " " + std::to_string(count);
+  Line(rows);
+  Line("sesiones de grupo aplicadas: " + std::to_string(result.counters.groupSessionsApplied) +
+       ", de otra plantilla: " + std::to_string(result.counters.groupSessionsOtherTemplate) +
+       "; sesiones de ocupación aplicadas: " + std::to_string(result.counters.occupationSessionsApplied));
+  Line("por paso (en este proceso):");
+  TimeSteps(document, state, scratch / "ZTEMP-pasos");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchOptions options = ParseBenchOptions(argc, argv);
   try {
-    ScratchFolder scratch(options.keep);
-    const fs::path document = GenerateBenchSchool(scratch.path(), options);
-    fs::create_directories(scratch.path() / "ZTEMP");
-    fs::create_directories(scratch.path() / "ZTEMP-pasos");
-
-    const double parse = ParseSeconds(document);
-
-    MainState state;
-    state.WorkDir = scratch.path() / "ZTEMP";
-    tools::UnattendedUi ui(document);
-    Stopwatch watch;
-    const ImportResult result = RunItacaToZarbo(state, ui);
-    const double whole = watch.Seconds();
-    if (result.outcome != JobOutcome::Finished) {
-      for (const std::string& error : ui.errors) Line("error: " + error);
-      Line("la conversión no terminó");
-      return 1;
+    for (const double factor : options.factors) {
+      options.factor = factor;
+      ScratchFolder scratch(options.keep);
+      const fs::path document = GenerateBenchSchool(scratch.path(), options);
+      const fs::path log = scratch.path() / "salida.txt";
+      const fs::path workDir = scratch.path() / "ZTEMP-proceso";
+      const ProcessRun parse = BestOf(3, {SelfPath(), "--parse-only", document.string()}, log, [] {});
+      const ProcessRun whole =
+          BestOf(3, {TZ_BATCH_TOOL, "to-zarbowin", "--workdir", workDir.string(), document.string()}, log, [&] {
+            fs::remove_all(workDir);
+            fs::create_directories(workDir);
+          });
+      ReportAgainstParse("ITACA -> ZarboWin", parse, whole, document);
+      if (options.factors.size() == 1 && TimeStepsInProcess(scratch.path(), document) != 0) return 1;
     }
-
-    Line("plantilla: " + state.SelectedTemplate);
-    std::string rows = "filas:";
-    for (const auto& [table, count] : result.rowsPerTable) rows += " " + table + " " + std::to_string(count);
-    Line(rows);
-    Line("sesiones de grupo aplicadas: " + std::to_string(result.counters.groupSessionsApplied) +
-         ", de otra plantilla: " + std::to_string(result.counters.groupSessionsOtherTemplate) +
-         "; sesiones de ocupación aplicadas: " + std::to_string(result.counters.occupationSessionsApplied));
-    Line("análisis del documento (el mejor de 3): " + Figure(parse) + " s");
-    Line("conversión ITACA -> ZarboWin completa: " + Figure(whole) + " s");
-    Line("proporción conversión / análisis: " + Figure(whole / parse, 1));
-    Line("memoria máxima del proceso: " + Figure(PeakMegabytes(), 1) + " MB");
-    Line("por paso:");
-    TimeSteps(document, state, scratch.path() / "ZTEMP-pasos");
     return 0;
   } catch (const std::exception& e) {
     Line(std::string("error: ") + e.what());

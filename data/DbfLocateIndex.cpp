@@ -4,9 +4,12 @@
 
 namespace tz::dbf {
 
-void LocateIndex::AppendPart(std::string& key, const std::string& value) {
-  key += std::to_string(value.size());
-  key += ':';
+void LocateIndex::AppendPart(std::string& key, std::string_view value) {
+  std::size_t size = value.size();
+  do {  // the length, seven bits a byte, the high bit saying more follow
+    key += static_cast<char>((size & 0x7F) | (size > 0x7F ? 0x80 : 0));
+    size >>= 7;
+  } while (size > 0);
   key += value;
 }
 

@@ -1,12 +1,14 @@
 // DbfLocateIndex: the rows of a table grouped by the values of one field
 // combination, so Locate finds the first matching row without a scan.
 //
-// The owner keeps it current: Remove a row before its values change or it is
-// deleted, Add it afterwards. Record numbers within one value stay sorted, so
+// The owner keeps it current: Remove a row before its values change, Add it
+// afterwards; a deleted row may stay until FirstKept meets it. Record numbers within one value stay sorted, so
 // the first one is the answer.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,12 +18,28 @@ class LocateIndex {
  public:
   // One key for a row: the values of the combination, each with its length, so
   // no value can run into the next.
-  static void AppendPart(std::string& key, const std::string& value);
+  static void AppendPart(std::string& key, std::string_view value);
 
   void Add(const std::string& key, long record);
   void Remove(const std::string& key, long record);
   // The lowest record number with this key, or -1.
   long First(const std::string& key) const;
+  // The same, skipping (and forgetting) records for which isGone holds: rows
+  // deleted since they were added need no Remove of their own.
+  template <typename IsGone>
+  long FirstKept(const std::string& key, IsGone isGone) {
+    const auto found = rows_.find(key);
+    if (found == rows_.end()) return -1;
+    std::vector<long>& records = found->second;
+    std::size_t gone = 0;
+    while (gone < records.size() && isGone(records[gone])) ++gone;
+    if (gone == records.size()) {
+      rows_.erase(found);
+      return -1;
+    }
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(gone));
+    return records.front();
+  }
 
  private:
   std::unordered_map<std::string, std::vector<long>> rows_;

@@ -34,9 +34,10 @@
 // Only tables of the kind Create makes (level 7 with C, I, F and L fields) are
 // written; any other table opens read-only, whatever the lock mode.
 //
-// The records live in memory; every change is written through at once
-// (record, then count), so another reader sees it. Before each First, Locate
-// and append, rows appended by another open of the same file are picked up.
+// The records live in memory. Written through, every change goes to disk at
+// once (record, then count), so another reader sees it; before each First,
+// Locate and append, rows appended by another open of the same file are picked
+// up. Written at close, the file is header, records and end mark in one pass.
 #include "data/DbfTable.h"
 
 #include <cerrno>
@@ -58,7 +59,11 @@ namespace {
 struct ComboIndex {
   std::vector<std::size_t> columns;
   dbf::LocateIndex index;
+  bool changing = false;  // during Post: the edit moves the row to another key
 };
+
+// Locate's field lists as the callers spell them, each mapped to its index.
+using ComboByText = std::map<std::string, ComboIndex*, std::less<>>;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -90,6 +95,10 @@ struct DbfTable::Impl {
   std::string table;  // how messages name the table
   bool open = false;
   bool inMemory = false;  // OpenBytes: nothing is ever written
+  bool atClose = false;   // Writes::AtClose: changes wait in memory for Close
+  bool dirty = false;     // AtClose: something to write
+  bool shrunk = false;    // AtClose: Pack dropped rows, the file must be cut
+  std::string header;     // the file's header bytes, as read
   FileLock lock;
   dbf::Layout layout;
   std::string records;
@@ -102,6 +111,8 @@ struct DbfTable::Impl {
   std::string buffer;
   bool dateStamped = false;
   std::map<std::string, ComboIndex> indexes;
+  ComboByText combosByText;
+  std::string scratchKey;  // reused so that index upkeep allocates no key per row
 
   // --- access ------------------------------------------------------------
 
@@ -157,13 +168,35 @@ struct DbfTable::Impl {
   }
 
   void WriteAt(std::size_t offset, const char* data, std::size_t size) const {
+    if (atClose) return;
     if (const std::error_code error = lock.File().WriteAt(offset, data, size))
       throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(error) + ".");
   }
 
   std::size_t RecordOffset(long r) const { return layout.headerLength + static_cast<std::size_t>(r) * Length(); }
 
+  // AtClose: header (count and date brought up to date), records and end mark.
+  void WriteWholeFile() {
+    if (!atClose || !dirty) return;
+    std::string head = header;
+    PutLe32(head.data() + dbf::kCountOffset, static_cast<std::uint32_t>(count));
+    dbf::StampToday(head.data() + dbf::kDateOffset);
+    const char end = dbf::kEndOfFile;
+    atClose = false;  // WriteAt below goes to disk
+    WriteAt(0, head.data(), head.size());
+    WriteAt(layout.headerLength, records.data(), records.size());
+    WriteAt(layout.headerLength + records.size(), &end, 1);
+    if (shrunk)
+      if (const std::error_code error = lock.File().Truncate(layout.headerLength + records.size() + 1))
+        throw Error("No se puede acortar la tabla " + table + ": " + SystemErrorText(error) + ".");
+    dirty = shrunk = false;
+  }
+
   void StampDate() {
+    if (atClose) {
+      dirty = true;
+      return;
+    }
     if (dateStamped) return;
     char date[3];
     dbf::StampToday(date);
@@ -172,6 +205,7 @@ struct DbfTable::Impl {
   }
 
   void WriteCount(long n) const {
+    if (atClose) return;
     char bytes[4];
     PutLe32(bytes, static_cast<std::uint32_t>(n));
     WriteAt(dbf::kCountOffset, bytes, sizeof bytes);
@@ -215,18 +249,34 @@ struct DbfTable::Impl {
 
   // --- locate indexes ----------------------------------------------------
 
-  std::string KeyOf(const ComboIndex& combo, const char* row) const {
-    std::string key;
-    for (std::size_t column : combo.columns) dbf::LocateIndex::AppendPart(key, dbf::ReadText(Ref(column), row));
-    return key;
+  // The row's key for the combination, in scratchKey.
+  const std::string& KeyOf(const ComboIndex& combo, const char* row) {
+    scratchKey.clear();
+    for (std::size_t column : combo.columns) {
+      std::string_view text;
+      if (dbf::TextView(Ref(column), row, text))
+        dbf::LocateIndex::AppendPart(scratchKey, text);
+      else
+        dbf::LocateIndex::AppendPart(scratchKey, dbf::ReadText(Ref(column), row));
+    }
+    return scratchKey;
+  }
+
+  bool SameKeyBytes(const ComboIndex& combo, const char* a, const char* b) const {
+    for (std::size_t column : combo.columns) {
+      const dbf::Column& c = layout.columns[column];
+      if (std::memcmp(a + c.offset, b + c.offset, c.length) != 0) return false;
+    }
+    return true;
   }
 
   void IndexAdd(long r) {
     for (auto& [name, combo] : indexes) combo.index.Add(KeyOf(combo, Row(r)), r);
   }
 
-  void IndexRemove(long r) {
-    for (auto& [name, combo] : indexes) combo.index.Remove(KeyOf(combo, Row(r)), r);
+  void ClearIndexes() {
+    combosByText.clear();
+    indexes.clear();
   }
 
   ComboIndex& IndexFor(const std::vector<std::size_t>& columns) {
@@ -234,7 +284,7 @@ struct DbfTable::Impl {
     for (std::size_t column : columns) name += std::to_string(column) + ";";
     const auto found = indexes.find(name);
     if (found != indexes.end()) return found->second;
-    ComboIndex combo{columns, {}};
+    ComboIndex combo{columns, {}, false};
     for (long r = 0; r < count; ++r)
       if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r)), r);
     return indexes.emplace(name, std::move(combo)).first->second;
@@ -265,14 +315,20 @@ struct DbfTable::Impl {
     } else {
       WriteAt(RecordOffset(current), row.data(), row.size());
       StampDate();
-      IndexRemove(current);
+      // Most edits leave the located fields alone: their indexes stay as they are.
+      for (auto& [name, combo] : indexes) {
+        combo.changing = !SameKeyBytes(combo, Row(current), row.data());
+        if (combo.changing) combo.index.Remove(KeyOf(combo, Row(current)), current);
+      }
       std::memcpy(Row(current), row.data(), row.size());
-      IndexAdd(current);
+      for (auto& [name, combo] : indexes)
+        if (combo.changing) combo.index.Add(KeyOf(combo, Row(current)), current);
     }
   }
 
   void Load(std::string bytes) {
     layout = dbf::ParseLayout(bytes, table);
+    header.assign(bytes, 0, layout.headerLength);
     count = static_cast<long>(layout.recordCount);
     records.assign(bytes, layout.headerLength, static_cast<std::size_t>(count) * Length());
     blank.assign(Length(), ' ');
@@ -285,12 +341,15 @@ struct DbfTable::Impl {
     state = State::Browse;
     buffer.clear();
     dateStamped = false;
-    indexes.clear();
+    dirty = shrunk = false;
+    ClearIndexes();
   }
 
   void Reset() {
     open = false;
     inMemory = false;
+    atClose = dirty = shrunk = false;
+    header.clear();
     lock.Release();
     records.clear();
     blank.clear();
@@ -299,7 +358,7 @@ struct DbfTable::Impl {
     eof = true;
     state = State::Browse;
     buffer.clear();
-    indexes.clear();
+    ClearIndexes();
   }
 };
 
@@ -344,10 +403,10 @@ void DbfTable::Create(const std::filesystem::path& file, const std::vector<Field
   }
 }
 
-void DbfTable::Open(const std::filesystem::path& file, OpenMode mode) {
+void DbfTable::Open(const std::filesystem::path& file, OpenMode mode, Writes writes) {
   Close();
   Impl& t = *impl_;
-  FileLock lock = FileLock::Acquire(file, mode == OpenMode::Exclusive);
+  FileLock lock = FileLock::Acquire(file, mode == OpenMode::Exclusive || writes == Writes::AtClose);
   t.file = file;
   t.table = PathText(file);
   std::string bytes = Impl::ReadWholeFile(lock.File(), t.table);
@@ -358,6 +417,7 @@ void DbfTable::Open(const std::filesystem::path& file, OpenMode mode) {
     throw;
   }
   t.lock = std::move(lock);
+  t.atClose = writes == Writes::AtClose;
   t.open = true;
 }
 
@@ -381,8 +441,12 @@ void DbfTable::Close() {
   if (!t.open) return;
   try {
     t.Post();
+    t.WriteWholeFile();
   } catch (...) {
+    const bool removeFile = t.atClose || t.dirty;  // written at close, and not all of it
+    const std::filesystem::path file = t.file;
     t.Reset();
+    if (removeFile) os::RemoveFile(file);
     throw;
   }
   t.Reset();
@@ -472,8 +536,7 @@ void DbfTable::Delete() {
   const char flag = dbf::kDeletedFlag;
   t.WriteAt(t.RecordOffset(r), &flag, 1);
   t.StampDate();
-  t.IndexRemove(r);
-  t.Row(r)[0] = flag;
+  t.Row(r)[0] = flag;  // the indexes forget the row when a Locate meets it
   --t.live;
   long next = t.NextLive(r);
   if (next < 0) next = t.PrevLive(r);
@@ -500,16 +563,22 @@ std::string DbfTable::Pack() {
     for (long r = 0; r < t.count; ++r)
       if (!t.Deleted(r)) kept.append(t.Row(r), t.Length());
     const long keptCount = static_cast<long>(kept.size() / t.Length());
-    std::string tail = kept;
-    tail += dbf::kEndOfFile;
-    t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
+    std::string tail;
+    if (!t.atClose) {
+      tail = kept;
+      tail += dbf::kEndOfFile;
+      t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
+    }
     t.WriteCount(keptCount);
     t.StampDate();
-    if (const std::error_code error = t.lock.File().Truncate(t.layout.headerLength + tail.size()))
+    if (t.atClose) {
+      t.shrunk = true;
+    } else if (const std::error_code error = t.lock.File().Truncate(t.layout.headerLength + tail.size())) {
       throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(error) + ".");
+    }
     t.records = std::move(kept);
     t.count = t.live = keptCount;
-    t.indexes.clear();
+    t.ClearIndexes();
     t.current = keptCount > 0 ? 0 : -1;
     t.eof = keptCount == 0;
   } catch (const Error& e) {
@@ -524,22 +593,28 @@ bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string
   t.CheckOpen();
   t.Post();
   t.PickUpAppendedRows();
-  std::vector<std::size_t> columns;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = fieldNames.find(';', start);
-    const std::string name = AllTrim(fieldNames.substr(start, end == std::string_view::npos ? end : end - start));
-    columns.push_back(t.ColumnOf(name));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  auto known = t.combosByText.find(fieldNames);
+  if (known == t.combosByText.end()) {
+    std::vector<std::size_t> columns;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = fieldNames.find(';', start);
+      const std::string name = AllTrim(fieldNames.substr(start, end == std::string_view::npos ? end : end - start));
+      columns.push_back(t.ColumnOf(name));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+    known = t.combosByText.emplace(std::string(fieldNames), &t.IndexFor(columns)).first;
   }
-  if (columns.size() != values.size())
+  ComboIndex& combo = *known->second;
+  if (combo.columns.size() != values.size())
     throw Error("Búsqueda en la tabla " + t.table + " por " + std::string(fieldNames) + ": se dan " +
                 IntToStr(static_cast<long long>(values.size())) + " valores para " +
-                IntToStr(static_cast<long long>(columns.size())) + " campos.");
-  std::string key;
+                IntToStr(static_cast<long long>(combo.columns.size())) + " campos.");
+  std::string& key = t.scratchKey;
+  key.clear();
   for (const std::string& value : values) dbf::LocateIndex::AppendPart(key, value);
-  const long found = t.IndexFor(columns).index.First(key);
+  const long found = combo.index.FirstKept(key, [&t](long r) { return t.Deleted(r); });
   if (found < 0) return false;
   t.current = found;
   t.eof = false;

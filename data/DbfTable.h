@@ -14,7 +14,8 @@
 //
 // Row model: a cursor over the physical rows in record order; rows marked
 // deleted are never visited. Append and Edit load the current row into a
-// buffer, Set* change the buffer, Post writes it to disk at once. Navigation,
+// buffer, Set* change the buffer, Post stores it (on disk at once, or at Close;
+// see Writes). Navigation,
 // Locate and Close post a pending buffer first. Set* outside Append/Edit throws.
 //
 // Every failure throws tz::Error naming the file (and the field when one is
@@ -40,6 +41,14 @@ struct FieldDef {
 
 enum class OpenMode { Shared, Exclusive };
 
+// How changes reach the file. Through: each Post, Delete and Pack is written at
+// once, so every other open sees it. AtClose: the table is held exclusively
+// whatever the mode, changes stay in memory and Close writes the whole file in
+// one sequential write; for files nobody reads before the owner closes them (a
+// run's staging copies). When that write fails the file is removed, so a table
+// closed by a destructor, which cannot report, is never taken for complete.
+enum class Writes { Through, AtClose };
+
 class DbfTable {
  public:
   DbfTable();
@@ -55,10 +64,10 @@ class DbfTable {
 
   // Opens with an OS file lock: Shared opens coexist; Exclusive fails with a
   // clear message while any other open (this process or another) holds the file.
-  void Open(const std::filesystem::path& file, OpenMode mode);
+  void Open(const std::filesystem::path& file, OpenMode mode, Writes writes = Writes::Through);
   // Read-only table over bytes in memory (tests, fuzzing). `name` appears in messages.
   void OpenBytes(std::string bytes, const std::string& name);
-  void Close();  // posts a pending row; harmless when closed
+  void Close();  // posts a pending row (and writes an AtClose table); harmless when closed
   bool IsOpen() const;
   const std::filesystem::path& FilePath() const;
 

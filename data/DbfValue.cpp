@@ -229,6 +229,15 @@ bool IsBlank(const FieldRef& field, const char* bytes) {
   return true;
 }
 
+bool TextView(const FieldRef& field, const char* bytes, std::string_view& text) {
+  if (StorageOf(field) != Storage::Text) return false;
+  const std::string_view raw = Raw(field, bytes);
+  std::size_t end = raw.size();
+  while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0')) --end;
+  text = raw.substr(0, end);
+  return true;
+}
+
 std::string ReadText(const FieldRef& field, const char* bytes) {
   const Storage storage = StorageOf(field);
   switch (storage) {

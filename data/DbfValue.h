@@ -27,6 +27,9 @@ void WriteBlank(const FieldRef& field, char* bytes);
 bool IsBlank(const FieldRef& field, const char* bytes);
 
 std::string ReadText(const FieldRef& field, const char* bytes);
+// The text of a text field as a view into `bytes` (trailing blanks dropped),
+// without copying. False for any other storage: read those with ReadText.
+bool TextView(const FieldRef& field, const char* bytes, std::string_view& text);
 long long ReadInt(const FieldRef& field, const char* bytes);
 double ReadFloat(const FieldRef& field, const char* bytes);
 bool ReadBool(const FieldRef& field, const char* bytes);

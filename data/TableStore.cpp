@@ -66,8 +66,10 @@ bool TableStore::Exists(WorkTable table) const {
 }
 
 DbfTable TableStore::Open(WorkTable table, OpenMode mode) const {
+  // The run's own tables are seen by nobody else until Commit: each open keeps
+  // its changes in memory and writes the table once, when it closes.
   DbfTable t;
-  t.Open(PathOf(table), mode);
+  t.Open(PathOf(table), mode, created_.count(table) ? Writes::AtClose : Writes::Through);
   return t;
 }
 

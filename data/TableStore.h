@@ -36,6 +36,8 @@ class TableStore {
   // The run's new version when this run created it, otherwise the work directory's.
   std::filesystem::path PathOf(WorkTable table) const;
   bool Exists(WorkTable table) const;
+  // A created table is opened exclusively and written only when closed, so
+  // every open of it must be closed before Commit.
   DbfTable Open(WorkTable table, OpenMode mode) const;
 
   // Fails with the engine's message when another program holds one of the work
