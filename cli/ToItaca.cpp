@@ -33,8 +33,9 @@ const char* kFooter =
     "El idioma decide los nombres de los días que se escriben en DIASHORAST.\n"
     "Al terminar se muestran el documento escrito, los registros escritos y las filas de SOLUC\n"
     "omitidas, con el motivo.\n"
+    "Una plantilla que no es la de DIASHORAST se rechaza (no se escribe nada).\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento o la solución, 2 si la orden está mal escrita.";
+    "documento o la solución, 2 si la orden está mal escrita o pide otra plantilla.";
 
 // Built as Windows-1252 like every text of the core, converted once for the terminal.
 std::string Summary(const ExportCounters& c) {
@@ -62,6 +63,15 @@ int Run(const ToItacaOptions& options) {
 
   ConsoleUi ui(answers, std::cout, std::cerr);
   const ExportResult result = RunZarboToItaca(state, ui);
+  if (result.declined) {
+    // Like a wrong option: the command asked for something the work tables cannot give.
+    ui.ShowError("La plantilla horaria '" + result.declined->chosen +
+                 "' no es la de las tablas de trabajo ('" + result.declined->workTables +
+                 "', la de DIASHORAST): las sesiones quedarían en las horas de otra plantilla. " +
+                 "No se ha escrito nada. Indique --template " + result.declined->workTables +
+                 " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
+    return 2;
+  }
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
   std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << result.outputFile.string() << "\n"

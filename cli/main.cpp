@@ -2,13 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Commands.h"
+#include "cli/SpanishUsage.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"transzarbo: convierte datos entre ITACA y las tablas de trabajo de ZarboWin."};
+  tz::cli::UseSpanishTexts(app);
   app.require_subcommand(1);
   int exitCode = 0;
   tz::cli::AddToZarboWinCommand(app, exitCode);
   tz::cli::AddToItacaCommand(app, exitCode);
+  tz::cli::UseSpanishSubcommandHeading(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -21,7 +21,8 @@ enum class TemplateDialogMode { ItacaToZarbo = 0, ZarboToItaca = 2 };
 // answers without reading (the batch tool, the unattended runs) answers by this.
 enum class Question {
   TemplateScope,  // take the sessions of every template, not only the chosen one?
-  IdleRemoval     // remove the groups and teachers without classes in the template?
+  IdleRemoval,    // remove the groups and teachers without classes in the template?
+  OtherTemplate   // export with a template other than the one DIASHORAST was built for?
 };
 
 // What the template dialog hands back when it closes (however it was closed).

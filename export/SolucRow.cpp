@@ -1,8 +1,12 @@
 #include "export/ExportRun.h"
 
-namespace tz {
+#include "data/Error.h"
+#include "data/TextHelpers.h"
 
-SolucRow ReadSolucRow(const DbfTable& soluc) {
+namespace tz {
+namespace {
+
+SolucRow ReadFields(const DbfTable& soluc) {
   SolucRow row;
   row.subject = soluc.GetText("ASIG");
   row.task = soluc.GetText("TAREA");
@@ -13,6 +17,19 @@ SolucRow ReadSolucRow(const DbfTable& soluc) {
   row.teacher = soluc.GetText("PROF");
   row.room = soluc.GetText("AULA");
   return row;
+}
+
+}  // namespace
+
+SolucRow ReadSolucRow(const DbfTable& soluc) {
+  try {
+    return ReadFields(soluc);
+  } catch (const Error& e) {
+    // The engine names the table and the field; the row is ours to add.
+    std::string message = e.what();
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    throw Error(message + " (fila " + IntToStr(soluc.RecNo()) + ").");
+  }
 }
 
 std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot) {

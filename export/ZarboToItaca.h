@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "data/MainState.h"
 #include "data/UserInterface.h"
@@ -22,19 +24,29 @@ struct ExportCounters {
   long occupationUnknownTeacher = 0;
 };
 
+// The template chosen is not the one DIASHORAST was built for, and the user
+// answered No to Question::OtherTemplate: the run stopped with nothing changed.
+struct DeclinedTemplate {
+  std::string chosen;      // as chosen in the dialog (or given to the batch tool)
+  std::string workTables;  // DIASHORAST's PLANTILLA
+};
+
 struct ExportResult {
   JobOutcome outcome = JobOutcome::Failed;
   ExportCounters counters;
   std::filesystem::path outputFile;  // the written document, when Finished
+  std::optional<DeclinedTemplate> declined;  // set only with outcome Failed, nothing shown
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main
 // window after Finished or NoFile.
 //
-// All or nothing: a document that cannot give the header stops the run before
-// the template dialog; any later failure leaves the work directory as it was
-// and the output file (new or earlier) untouched. The error is shown through
-// ui.ShowError and the outcome is Failed.
+// All or nothing: a document that cannot give the header, or that is not the
+// school the work tables came from, stops the run before the template dialog;
+// a template other than DIASHORAST's is asked about (Question::OtherTemplate)
+// and a No stops the run quietly; any later failure leaves the work directory
+// as it was and the output file (new or earlier) untouched. The error is shown
+// through ui.ShowError and the outcome is Failed.
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui);
 // The same, with `clock` giving the moment written as fecha_exportacion.
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock);
