@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -286,6 +287,20 @@ std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
 
 void TMForm::ShowMessage(const std::string& text) {
   ui::ShowPlainMessage(this, ui::FromCore(text));
+}
+
+// The plain message box, with the run's report behind "Mostrar detalles...".
+void TMForm::ShowFinished(const std::string& text, const std::string& details) {
+  if (details.empty()) return ShowMessage(text);
+  QMessageBox box(QMessageBox::NoIcon, ui::kAppTitle, ui::FromCore(text), QMessageBox::NoButton,
+                  this);
+  QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  QString report = ui::FromCore(details);
+  report.remove(QLatin1Char('\r'));
+  box.setDetailedText(report);
+  box.exec();
 }
 
 void TMForm::ShowError(const std::string& text) {

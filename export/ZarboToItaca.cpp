@@ -99,6 +99,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui) {
 
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
+  result.report.SetTitle("Informe de la transformación de ZarboWin a ITACA");
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
@@ -127,7 +128,10 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
 
     result.outputFile = OutputFileFor(state.XmlFileName);
     SaveAndCommit(doc, tables, result.outputFile);
-  });
+    result.report.SetFact("Documento escrito", PathText(result.outputFile));
+    result.report.SetRows("horario_grupo", result.counters.classRecords);
+    result.report.SetRows("horario_ocupacion", result.counters.occupationRecords);
+  }, &result.report);
   if (result.outcome != JobOutcome::Finished) result.outputFile.clear();
   return result;
 }

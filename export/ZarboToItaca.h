@@ -7,6 +7,7 @@
 #include "data/UserInterface.h"
 #include "export/ExportDate.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -26,6 +27,7 @@ struct ExportResult {
   JobOutcome outcome = JobOutcome::Failed;
   ExportCounters counters;
   std::filesystem::path outputFile;  // the written document, when Finished
+  RunReport report;                  // what was written and what was left out
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main
