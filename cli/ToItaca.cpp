@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/ReportOutput.h"
 #include "data/CodePage.h"
 #include "data/MainState.h"
 #include "export/ZarboToItaca.h"
@@ -19,6 +20,7 @@ struct ToItacaOptions {
   std::optional<std::string> templateCode;  // UTF-8, as given
   std::optional<std::string> language;
   std::string workDir;
+  std::optional<std::string> reportFile;  // UTF-8, as given
 };
 
 const char* kDescription =
@@ -75,8 +77,8 @@ int Run(const ToItacaOptions& options) {
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
   std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << result.outputFile.string() << "\n"
-            << Cp1252ToUtf8(Summary(result.counters));
-  return 0;
+            << Cp1252ToUtf8(Summary(result.counters) + ReportCounts(result.report));
+  return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 
 }  // namespace
@@ -100,6 +102,10 @@ void AddToItacaCommand(CLI::App& app, int& exitCode) {
   command->add_option("--workdir", options->workDir,
                       text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
       ->type_name("CARPETA");
+  command->add_option("--report", options->reportFile,
+                      text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
+                           "se ha dejado fuera o escrito incompleto, elemento por elemento"))
+      ->type_name("ARCHIVO");
   command->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

@@ -43,6 +43,13 @@ class UserInterface {
 
   // A plain message box: title "DozadEravevUvadu", one button "Aceptar".
   virtual void ShowMessage(const std::string& text) = 0;
+  // The end of a finished run: `text` ("Proceso finalizado") as ShowMessage
+  // shows it, with `details` (the run's report, the written document) to be
+  // looked at on demand. A front end without a details part shows only `text`.
+  virtual void ShowFinished(const std::string& text, const std::string& details) {
+    (void)details;
+    ShowMessage(text);
+  }
   // The message of a failed operation, shown like the platform's error box.
   virtual void ShowError(const std::string& text) = 0;
 

@@ -16,6 +16,7 @@ SolucRow ReadFields(const DbfTable& soluc) {
   row.group = soluc.GetText("CODGRUPO");
   row.teacher = soluc.GetText("PROF");
   row.room = soluc.GetText("AULA");
+  row.number = soluc.RecNo();
   return row;
 }
 
@@ -30,6 +31,17 @@ SolucRow ReadSolucRow(const DbfTable& soluc) {
     if (!message.empty() && message.back() == '.') message.pop_back();
     throw Error(message + " (fila " + IntToStr(soluc.RecNo()) + ").");
   }
+}
+
+std::string SolucRowItem(const SolucRow& row) {
+  std::string item = "fila " + IntToStr(row.number) + " de SOLUC (";
+  if (row.IsOccupation())
+    item += "ocupación " + row.subject;
+  else
+    item += "grupo " + row.group + ", asignatura " + row.subject;
+  item += ", profesor " + row.teacher;
+  if (!row.IsOccupation()) item += ", aula " + row.room;
+  return item + ", día " + IntToStr(row.day) + ", hora " + row.slot + ")";
 }
 
 std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot) {

@@ -133,6 +133,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui) {
 
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
+  result.report.SetTitle("Informe de la transformación de ZarboWin a ITACA");
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
@@ -154,6 +155,10 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);
     state.SelectedTemplate = chosenTemplate;
     state.SessionLines = choice.SessionLines;
+    result.report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
+    result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
+    result.report.SetFact("Plantilla horaria", state.SelectedTemplate);
+    result.report.SetFact("Idioma", state.TextLanguage);
 
     TableStore tables(state.WorkDir);
     try {
@@ -162,18 +167,21 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
       WaitCursor cursor(ui);
       ExportTables open = OpenTables(tables);
       CheckSolucFields(open.soluc);
-      ExportRun run{open, state.SelectedTemplate, result.counters};
+      ExportRun run{open, state.SelectedTemplate, result.counters, result.report};
       BuildDocument(doc, header, ExportDateText(clock()), run);
       CloseTables(open);
 
       result.outputFile = OutputFileFor(state.XmlFileName);
       SaveAndCommit(doc, tables, result.outputFile);
+      result.report.SetFact("Documento escrito", PathText(result.outputFile));
+      result.report.SetRows("horario_grupo", result.counters.classRecords);
+      result.report.SetRows("horario_ocupacion", result.counters.occupationRecords);
     } catch (const Error& e) {
       throw Error(tables.InWorkDirNames(e.what()));
     }
   };
   try {
-    result.outcome = frame.Run(work);
+    result.outcome = frame.Run(work, &result.report);
   } catch (const TemplateDeclinedStop& stop) {
     result.outcome = JobOutcome::Failed;
     result.declined = stop.declined;

@@ -9,6 +9,7 @@
 #include "data/UserInterface.h"
 #include "export/ExportDate.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -22,6 +23,10 @@ struct ExportCounters {
   long unknownOccupation = 0;    // occupation rows: ASIG not in ASIGNOMT
   long unknownSlot = 0;          // HORA not in DIASHORAST
   long occupationUnknownTeacher = 0;
+  // Records written with an attribute left empty (each record counts once per attribute).
+  long writtenWithoutTeacher = 0;  // docente
+  long writtenWithoutRoom = 0;     // aula (classes only)
+  long writtenWithoutDay = 0;      // dia_semana: DIA beyond 1-7
 };
 
 // The template chosen is not the one DIASHORAST was built for, and the user
@@ -35,6 +40,7 @@ struct ExportResult {
   JobOutcome outcome = JobOutcome::Failed;
   ExportCounters counters;
   std::filesystem::path outputFile;  // the written document, when Finished
+  RunReport report;                  // what was written and what was left out
   std::optional<DeclinedTemplate> declined;  // set only with outcome Failed, nothing shown
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "data/WorkTables.h"
 #include "export/ExportDate.h"
 #include "export/ZarboToItaca.h"
+#include "jobs/RunReport.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -312,6 +314,58 @@ TEST_P(RecordCasesTest, EachCaseWritesExactlyItsRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SolucKinds, RecordCasesTest, ::testing::Values("db3", "vfp"));
+
+// Every SOLUC row left out and every record written incomplete is in the
+// report, named by its row, with its reason; the incomplete ones are counted.
+TEST_F(ExportJobTest, TheReportNamesEachRowLeftOutAndEachRecordWrittenIncomplete) {
+  WriteSoluc({{"MAT", "X", 0, 1, "1A", "PR1", "AU1"},
+              {"MAT", "X", 1, 1, "9Z", "PR1", "AU1"},
+              {"ZZZ", "X", 1, 1, "1A", "PR1", "AU1"},
+              {"MAT", "X", 1, 4, "1A", "PR1", "AU1"},
+              {"HIS", "Y", 2, 2, "2B", "PRX", "AUX"},
+              {"MAT", "X", 8, 1, "1A", "PR1", "AU1"},
+              {"*XXX", "*XXX", 1, 1, "", "PR1", ""},
+              {"*GUA", "*GUA", 1, 1, "", "PRX", ""},
+              {"*GUA", "*GUA", 9, 1, "", "PR1", ""}});
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+
+  std::vector<std::string> entries;
+  for (const RunReport::Entry& e : result.report.Entries())
+    entries.push_back(std::string(KindHeading(e.kind)) + " | " + e.reason + " | " + e.item);
+  const std::string out = KindHeading(RunReport::Kind::LeftOut);
+  const std::string incomplete = KindHeading(RunReport::Kind::Incomplete);
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{
+                out + " | fila de SOLUC sin colocar (DIA u HORA 0) | fila 1 de SOLUC (grupo 1A, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)",
+                out + " | clase de un grupo que no está en GRUPOST | fila 2 de SOLUC (grupo 9Z, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)",
+                out + " | clase de una asignatura que no está en ASIGNOMT | fila 3 de SOLUC (grupo 1A, "
+                      "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)",
+                out + " | sesión en una HORA que no está en DIASHORAST | fila 4 de SOLUC (grupo 1A, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)",
+                incomplete + " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
+                             "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+                incomplete + " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
+                             "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+                incomplete + " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
+                             "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)",
+                out + " | ocupación que no está en ASIGNOMT | fila 7 de SOLUC (ocupación *XXX, "
+                      "profesor PR1, día 1, hora 1)",
+                out + " | ocupación de un profesor que no está en PROFT | fila 8 de SOLUC (ocupación "
+                      "*GUA, profesor PRX, día 1, hora 1)",
+                incomplete + " | horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7) | fila 9 "
+                             "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)",
+            }));
+  EXPECT_EQ(result.counters.writtenWithoutTeacher, 1);
+  EXPECT_EQ(result.counters.writtenWithoutRoom, 1);
+  EXPECT_EQ(result.counters.writtenWithoutDay, 2);
+  EXPECT_EQ(result.report.Rows(),
+            (std::map<std::string, long>{{"horario_grupo", 2}, {"horario_ocupacion", 1}}));
+  const std::string text = result.report.Text();
+  EXPECT_NE(text.find(PathText(result.outputFile)), std::string::npos) << text;
+}
 
 TEST_F(ExportJobTest, AnOccupationWithAnEmptyCodeGoesOutWhenASubjectRowHasAnEmptyCode) {
   DbfTable table;
@@ -829,11 +883,15 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   const std::string workdir = " --workdir '" + work.path().string() + "'";
 
   std::string out;
+  const fs::path reportFile = docs / "informe.txt";
   ASSERT_EQ(Shell(base + "'" + document.string() + "' --template PL1 --language CASTELLANO" +
-                      workdir,
+                      workdir + " --report '" + reportFile.string() + "'",
                   &out),
             0)
       << out;
+  EXPECT_NE(ReadFile(reportFile).find("fila 2 de SOLUC (grupo 1A, asignatura MAT"), std::string::npos)
+      << ReadFile(reportFile);
+  fs::remove(reportFile);
   EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
   EXPECT_NE(out.find((docs / "ResultadoDivavacentro.xml").string()), std::string::npos) << out;
   EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
