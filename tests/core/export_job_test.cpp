@@ -504,6 +504,8 @@ TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
 
 TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  fs::create_directory(work / "~transzarbo-99999-0");  // the staging folder of a killed run
+  WriteFile(work / "~transzarbo-99999-0" / "DIASHORAST.DBF", "half written");
   const ExportResult result = Run(WriteDocument(kDocumentUtf8));
 
   ASSERT_EQ(result.outcome, JobOutcome::Finished);
@@ -523,7 +525,7 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(slots[0].at("TEXTODIA"), "Dilluns");
   EXPECT_EQ(slots[14].at("SESION_ORDEN"), "5");
 
-  // Nothing but the tables (and no staging folder) stays in the work directory,
+  // Nothing but the tables (no staging folder, not even a killed run's) stays in the work directory,
   // and nothing but the two documents beside the chosen one.
   std::set<std::string> workFiles, docFiles;
   for (const auto& e : fs::directory_iterator(work.path())) workFiles.insert(e.path().filename());
