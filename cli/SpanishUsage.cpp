@@ -83,8 +83,11 @@ void UseSpanishTexts(CLI::App& app) {
 }
 
 void UseSpanishSubcommandHeading(CLI::App& app) {
-  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
     command->group(U("Órdenes"));
+    // CLI11 copies the help flag into a subcommand before its option defaults.
+    if (CLI::Option* help = command->get_help_ptr()) help->group("Opciones");
+  }
 }
 
 }  // namespace tz::cli

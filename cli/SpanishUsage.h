@@ -16,7 +16,8 @@ std::string SpanishUsageError(const std::string& message);
 // Call before adding the subcommands, which inherit them.
 void UseSpanishTexts(CLI::App& app);
 
-// Puts the subcommands already added under a Spanish heading in the help.
+// Puts the subcommands already added, and their help flags, under Spanish
+// headings in the help.
 void UseSpanishSubcommandHeading(CLI::App& app);
 
 }  // namespace tz::cli

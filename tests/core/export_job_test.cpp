@@ -910,6 +910,10 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   EXPECT_NE(out.find("Orden mal escrita: No se esperaba: "), std::string::npos) << out;
   EXPECT_NE(out.find("--plantilla"), std::string::npos) << out;
   EXPECT_EQ(out.find("expected"), std::string::npos) << out;
+  EXPECT_EQ(Shell(base + "--help", &out), 0) << out;
+  EXPECT_NE(out.find("Uso: "), std::string::npos) << out;
+  EXPECT_NE(out.find("Opciones:\n  -h,--help"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Options"), std::string::npos) << out;
 
   // A template other than DIASHORAST's is refused, naming both.
   const auto before = Snapshot(work.path());
