@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -288,11 +289,28 @@ void TMForm::ShowMessage(const std::string& text) {
   ui::ShowPlainMessage(this, ui::FromCore(text));
 }
 
+// The plain message box, with the run's report behind "Mostrar detalles...".
+void TMForm::ShowFinished(const std::string& text, const std::string& details) {
+  if (details.empty()) return ShowMessage(text);
+  QMessageBox box(QMessageBox::NoIcon, ui::kAppTitle, ui::FromCore(text), QMessageBox::NoButton,
+                  this);
+  QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  QString report = ui::FromCore(details);
+  report.remove(QLatin1Char('\r'));
+  box.setDetailedText(report);
+  box.exec();
+}
+
 void TMForm::ShowError(const std::string& text) {
   ui::ShowErrorMessage(this, ui::FromCore(text));
 }
 
-bool TMForm::Confirm(tz::Question, const std::string& text) { return ui::AskYesNo(this, ui::FromCore(text)); }
+bool TMForm::Confirm(tz::Question question, const std::string& text) {
+  // Exporting on another template's times is the risky answer: Enter must not give it.
+  return ui::AskYesNo(this, ui::FromCore(text), question == tz::Question::OtherTemplate);
+}
 
 tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
                                              const tz::MainState& state,

@@ -26,12 +26,12 @@ void ShowErrorMessage(QWidget* parent, const QString& text) {
   ShowWithAceptar(parent, QMessageBox::Critical, text);
 }
 
-bool AskYesNo(QWidget* parent, const QString& text) {
+bool AskYesNo(QWidget* parent, const QString& text, bool noByDefault) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmación"), text,
                   QMessageBox::NoButton, parent);
   QPushButton* yes = box.addButton(QStringLiteral("&Si"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
+  box.setDefaultButton(noByDefault ? no : yes);
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;

@@ -41,6 +41,8 @@ bool ConsoleUi::Confirm(Question question, const std::string& text) {
   switch (question) {
     case Question::TemplateScope: answer = answers_.allTemplates; break;
     case Question::IdleRemoval: answer = answers_.removeIdle; break;
+    // Refused: the command that ran prints why, with both templates' codes.
+    case Question::OtherTemplate: return false;
   }
   Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí" : "No"));
   return answer;

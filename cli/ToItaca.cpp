@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/ReportOutput.h"
 #include "data/CodePage.h"
 #include "data/MainState.h"
 #include "export/ZarboToItaca.h"
@@ -19,6 +20,7 @@ struct ToItacaOptions {
   std::optional<std::string> templateCode;  // UTF-8, as given
   std::optional<std::string> language;
   std::string workDir;
+  std::optional<std::string> reportFile;  // UTF-8, as given
 };
 
 const char* kDescription =
@@ -33,8 +35,9 @@ const char* kFooter =
     "El idioma decide los nombres de los días que se escriben en DIASHORAST.\n"
     "Al terminar se muestran el documento escrito, los registros escritos y las filas de SOLUC\n"
     "omitidas, con el motivo.\n"
+    "Una plantilla que no es la de DIASHORAST se rechaza (no se escribe nada).\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento o la solución, 2 si la orden está mal escrita.";
+    "documento o la solución, 2 si la orden está mal escrita o pide otra plantilla.";
 
 // Built as Windows-1252 like every text of the core, converted once for the terminal.
 std::string Summary(const ExportCounters& c) {
@@ -62,11 +65,20 @@ int Run(const ToItacaOptions& options) {
 
   ConsoleUi ui(answers, std::cout, std::cerr);
   const ExportResult result = RunZarboToItaca(state, ui);
+  if (result.declined) {
+    // Like a wrong option: the command asked for something the work tables cannot give.
+    ui.ShowError("La plantilla horaria '" + result.declined->chosen +
+                 "' no es la de las tablas de trabajo ('" + result.declined->workTables +
+                 "', la de DIASHORAST): las sesiones quedarían en las horas de otra plantilla. " +
+                 "No se ha escrito nada. Indique --template " + result.declined->workTables +
+                 " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
+    return 2;
+  }
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
   std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile)) << "\n"
-            << Cp1252ToUtf8(Summary(result.counters));
-  return 0;
+            << Cp1252ToUtf8(Summary(result.counters) + ReportCounts(result.report));
+  return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 
 }  // namespace
@@ -90,6 +102,10 @@ void AddToItacaCommand(CLI::App& app, int& exitCode) {
   command->add_option("--workdir", options->workDir,
                       text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
       ->type_name("CARPETA");
+  command->add_option("--report", options->reportFile,
+                      text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
+                           "se ha dejado fuera o escrito incompleto, elemento por elemento"))
+      ->type_name("ARCHIVO");
   command->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

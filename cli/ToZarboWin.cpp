@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/ReportOutput.h"
 #include "data/CodePage.h"
 #include "data/MainState.h"
 #include "import/ItacaToZarbo.h"
@@ -21,6 +22,7 @@ struct ToZarboWinOptions {
   bool allTemplates = false;
   bool keepIdle = false;
   std::string workDir;
+  std::optional<std::string> reportFile;  // UTF-8, as given
 };
 
 const char* kDescription =
@@ -56,6 +58,7 @@ std::string Summary(const ImportResult& result) {
       << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
       << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "
       << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
+  out << ReportCounts(result.report);
   return out.str();
 }
 
@@ -74,7 +77,7 @@ int Run(const ToZarboWinOptions& options) {
   const ImportResult result = RunItacaToZarbo(state, ui);
   if (result.outcome != JobOutcome::Finished) return 1;
   std::cout << Cp1252ToUtf8(Summary(result));
-  return 0;
+  return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 
 }  // namespace
@@ -101,6 +104,10 @@ void AddToZarboWinCommand(CLI::App& app, int& exitCode) {
   command->add_option("--workdir", options->workDir,
                       text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
       ->type_name("CARPETA");
+  command->add_option("--report", options->reportFile,
+                      text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
+                           "se ha dejado fuera o escrito incompleto, elemento por elemento"))
+      ->type_name("ARCHIVO");
   command->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/SpanishUsage.h"
 #include "data/platform/Os.h"
 
 int main(int argc, char** argv) {
@@ -14,10 +15,12 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
 
   CLI::App app{"transzarbo: convierte datos entre ITACA y las tablas de trabajo de ZarboWin."};
+  tz::cli::UseSpanishTexts(app);
   app.require_subcommand(1);
   int exitCode = 0;
   tz::cli::AddToZarboWinCommand(app, exitCode);
   tz::cli::AddToItacaCommand(app, exitCode);
+  tz::cli::UseSpanishSubcommandHeading(app);
   try {
     app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::ParseError& e) {

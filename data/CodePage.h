@@ -26,6 +26,18 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // bytes there are not one (overlong forms and surrogates included).
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint);
 
+// The code pages a dBase table's text may be in, as its header's language-driver
+// byte (offset 29) declares them.
+enum class TableCodePage { Windows1252, Dos437, Dos850 };
+
+// The code page of a language-driver byte. 0 (none declared) and drivers of
+// other code pages read as Windows-1252, the work tables' own.
+TableCodePage CodePageOfLanguageDriver(unsigned char driver);
+
+// Text of a table in `page` as Windows-1252; a character that Windows-1252
+// cannot hold (a DOS box-drawing line) becomes '?'.
+std::string TableTextToCp1252(std::string text, TableCodePage page);
+
 // A path as Windows-1252 text, for messages.
 std::string PathText(const std::filesystem::path& path);
 // A path from UTF-8 text (a command line, a test), whatever the system's code page.

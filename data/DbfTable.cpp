@@ -56,6 +56,8 @@
 namespace tz {
 namespace {
 
+constexpr std::size_t kLanguageDriverOffset = 29;  // inside every dialect's header
+
 struct ComboIndex {
   std::vector<std::size_t> columns;
   dbf::LocateIndex index;
@@ -101,6 +103,7 @@ struct DbfTable::Impl {
   std::string header;     // the file's header bytes, as read
   FileLock lock;
   dbf::Layout layout;
+  TableCodePage codePage = TableCodePage::Windows1252;  // of the text read
   std::string records;
   std::string blank;
   long count = 0;  // physical records
@@ -120,7 +123,9 @@ struct DbfTable::Impl {
     if (!open) throw Error("La tabla " + (table.empty() ? std::string() : table + " ") + "no está abierta.");
   }
 
-  dbf::FieldRef Ref(std::size_t column) const { return {layout.columns[column], layout.dialect, table}; }
+  dbf::FieldRef Ref(std::size_t column) const {
+    return {layout.columns[column], layout.dialect, table, codePage};
+  }
 
   std::size_t ColumnOf(std::string_view name) const {
     for (std::size_t i = 0; i < layout.columns.size(); ++i)
@@ -329,6 +334,8 @@ struct DbfTable::Impl {
   void Load(std::string bytes) {
     layout = dbf::ParseLayout(bytes, table);
     header.assign(bytes, 0, layout.headerLength);
+    // Another program's table may hold its text in a DOS code page (language-driver byte).
+    codePage = CodePageOfLanguageDriver(static_cast<unsigned char>(bytes[kLanguageDriverOffset]));
     count = static_cast<long>(layout.recordCount);
     records.assign(bytes, layout.headerLength, static_cast<std::size_t>(count) * Length());
     blank.assign(Length(), ' ');

@@ -40,6 +40,11 @@ std::string Where(const FieldRef& field) {
   return "el campo " + field.column.name + " de la tabla " + field.table;
 }
 
+// After "de": "del campo X ...", never "de el campo".
+std::string OfWhere(const FieldRef& field) {
+  return "del campo " + field.column.name + " de la tabla " + field.table;
+}
+
 Error Unreadable(const FieldRef& field) {
   std::string type(1, field.column.type);
   if (static_cast<unsigned char>(field.column.type) < ' ') type = "#" + IntToStr(static_cast<unsigned char>(field.column.type));
@@ -48,7 +53,7 @@ Error Unreadable(const FieldRef& field) {
 }
 
 Error NotNumber(const FieldRef& field, std::string_view text) {
-  return Error("El valor '" + std::string(text) + "' de " + Where(field) + " no es un número válido.");
+  return Error("El valor '" + std::string(text) + "' " + OfWhere(field) + " no es un número válido.");
 }
 
 Error WrongUse(const FieldRef& field, const std::string& what) {
@@ -241,7 +246,7 @@ bool TextView(const FieldRef& field, const char* bytes, std::string_view& text) 
 std::string ReadText(const FieldRef& field, const char* bytes) {
   const Storage storage = StorageOf(field);
   switch (storage) {
-    case Storage::Text: return TrimmedText(Raw(field, bytes));
+    case Storage::Text: return TableTextToCp1252(TrimmedText(Raw(field, bytes)), field.codePage);
     case Storage::Logical: {
       const char c = Raw(field, bytes)[0];
       return IsTrueLetter(c) ? "T" : IsFalseLetter(c) ? "F" : "";
@@ -313,7 +318,7 @@ void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
       if (text.empty()) *out = ' ';
       else if (IsTrueLetter(text[0])) *out = 'T';
       else if (IsFalseLetter(text[0])) *out = 'F';
-      else throw Error("El valor '" + text + "' de " + Where(field) + " no es un valor lógico válido.");
+      else throw Error("El valor '" + text + "' " + OfWhere(field) + " no es un valor lógico válido.");
       return;
     }
     default: {

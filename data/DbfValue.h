@@ -5,13 +5,15 @@
 // "unreadable" and every access to it throws. Writes go only to what the
 // engine creates: level 7 text, numeric text, binary integer and logical. Conversions follow the table
 // engine's rules: numbers read from text fields use StrToInt / plain decimal
-// notation, blank numbers read as 0, text is cut to the field's width.
+// notation, blank numbers read as 0, text is cut to the field's width. Text is
+// read in the table's code page and handed out as Windows-1252.
 // Every failure throws tz::Error naming the table and the field.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "data/CodePage.h"
 #include "data/DbfLayout.h"
 
 namespace tz::dbf {
@@ -20,6 +22,7 @@ struct FieldRef {
   const Column& column;
   Dialect dialect;
   const std::string& table;  // as it appears in messages
+  TableCodePage codePage = TableCodePage::Windows1252;  // of text read; writes are Windows-1252
 };
 
 // The bytes a field holds in a row that was appended and never written.

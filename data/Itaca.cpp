@@ -17,6 +17,20 @@ void LoadDocument(XmlDocument& doc, const std::filesystem::path& file) {
                 (root.IsNull() ? std::string() : root.Name()) + "' y debe ser 'centro'.");
 }
 
+void CheckSchoolExport(const XmlDocument& doc, const std::filesystem::path& file) {
+  static const char* const kRead[] = {kRooms,    kTeachers,  kGroups,    kCourses,
+                                      kCourseGroups, kTeachings, kContents, kOccupations,
+                                      kTemplates, kTemplateSessions};
+  for (const char* path : kRead)
+    if (doc.CountNodes(path) > 0) return;
+  throw Error("El documento " + PathText(file) +
+              " no es una exportación de ITACA de un centro: no tiene ningún elemento aula, "
+              "docente, grupo, curso, curso_grupo, ensenanza, contenido, ocupacion, "
+              "plantilla_horario ni sesion_horario. Elija el documento que exportó ITACA "
+              "(no el ResultadoDivava que se escribe para ITACA). No se ha cambiado ninguna "
+              "tabla.");
+}
+
 std::string DayLetter(long long day) {
   static const char* const kLetters[] = {"L", "M", "X", "J", "V", "S", "D"};
   if (day < 1 || day > 7) return {};

@@ -29,6 +29,11 @@ inline constexpr const char* kOccupationSessions = "/centro/horarios_ocupaciones
 // refuse it before they touch anything.
 void LoadDocument(XmlDocument& doc, const std::filesystem::path& file);
 
+// Refuses (tz::Error naming `file`) a document holding no element of any
+// collection the ITACA to ZarboWin conversion reads: it is not a school's
+// export (an answer written for ITACA, say), and would empty every work table.
+void CheckSchoolExport(const XmlDocument& doc, const std::filesystem::path& file);
+
 // Day letter of a day number 1 (Monday) to 7 (Sunday); empty for any other number.
 std::string DayLetter(long long day);
 

@@ -17,6 +17,19 @@ namespace {
 
 std::string DbfName(WorkTable table) { return TableName(table) + ".DBF"; }
 
+const std::string kStagingPrefix = "~transzarbo-";
+
+// Only folders named as StagingDir names them: "~transzarbo-<digits>-<digits>".
+bool IsStagingName(const std::string& name) {
+  if (name.rfind(kStagingPrefix, 0) != 0) return false;
+  const std::string rest = name.substr(kStagingPrefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return false;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
+  return true;
+}
+
 }  // namespace
 
 TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
@@ -29,7 +42,34 @@ TableStore::~TableStore() {
 }
 
 void TableStore::LockWorkDir() {
-  if (!workDirLock_.Held()) workDirLock_ = FileLock::AcquireFolder(workDir_);
+  if (workDirLock_.Held()) return;
+  workDirLock_ = FileLock::AcquireFolder(workDir_);
+  RemoveLeftoverStaging();
+}
+
+void TableStore::RemoveLeftoverStaging() const {
+  // Best effort: a leftover that cannot go now is tried again by the next run.
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (fs::directory_iterator it(workDir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
+    if (IsStagingName(it->path().filename().string())) leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) {
+    std::error_code removal;
+    fs::remove_all(leftover, removal);
+  }
+}
+
+std::string TableStore::InWorkDirNames(std::string message) const {
+  if (stagingDir_.empty()) return message;
+  const std::string staging = PathText(stagingDir_);
+  const std::string work = PathText(workDir_);
+  for (std::size_t at = message.find(staging); at != std::string::npos;
+       at = message.find(staging, at + work.size()))
+    message.replace(at, staging.size(), work);
+  return message;
 }
 
 fs::path TableStore::StagingDir() {

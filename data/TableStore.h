@@ -7,6 +7,11 @@
 // file staged beside it elsewhere (the run's output document). A run that fails
 // before or during Commit leaves the work directory and those files exactly as
 // they were, byte for byte.
+//
+// The staging folder is "~transzarbo-<process>-<n>" inside the work directory.
+// A run that was killed leaves its folder behind; the next store that takes
+// the work directory's lock removes such folders, since no live conversion can
+// own one while the lock is held.
 #pragma once
 
 #include <filesystem>
@@ -48,6 +53,10 @@ class TableStore {
   // it on Commit; `failure` starts the message of an error about this file.
   void StageFile(const std::filesystem::path& target, std::string_view bytes, const std::string& failure);
 
+  // `message` with the staging folder's paths written as the work directory's,
+  // so that messages name the tables the user knows.
+  std::string InWorkDirNames(std::string message) const;
+
   // Puts every created table and staged file in place. All or nothing: on failure the work
   // directory is restored and tz::Error thrown.
   void Commit();
@@ -55,6 +64,7 @@ class TableStore {
  private:
   std::filesystem::path StagingDir();
   void LockWorkDir();
+  void RemoveLeftoverStaging() const;
 
   std::filesystem::path workDir_;
   std::filesystem::path stagingDir_;

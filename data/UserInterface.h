@@ -21,7 +21,8 @@ enum class TemplateDialogMode { ItacaToZarbo = 0, ZarboToItaca = 2 };
 // answers without reading (the batch tool, the unattended runs) answers by this.
 enum class Question {
   TemplateScope,  // take the sessions of every template, not only the chosen one?
-  IdleRemoval     // remove the groups and teachers without classes in the template?
+  IdleRemoval,    // remove the groups and teachers without classes in the template?
+  OtherTemplate   // export with a template other than the one DIASHORAST was built for?
 };
 
 // What the template dialog hands back when it closes (however it was closed).
@@ -42,6 +43,13 @@ class UserInterface {
 
   // A plain message box: title "DozadEravevUvadu", one button "Aceptar".
   virtual void ShowMessage(const std::string& text) = 0;
+  // The end of a finished run: `text` ("Proceso finalizado") as ShowMessage
+  // shows it, with `details` (the run's report, the written document) to be
+  // looked at on demand. A front end without a details part shows only `text`.
+  virtual void ShowFinished(const std::string& text, const std::string& details) {
+    (void)details;
+    ShowMessage(text);
+  }
   // The message of a failed operation, shown like the platform's error box.
   virtual void ShowError(const std::string& text) = 0;
 

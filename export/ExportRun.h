@@ -1,6 +1,7 @@
 // What the record writers of one ZarboWin to ITACA run share: the eight open
 // work tables, the chosen template, the counters of the batch tool's summary,
-// and the reading of a SOLUC row and of its time slot, which both walks do alike.
+// the run's report, and the reading of a SOLUC row and of its time slot, which
+// both walks do alike.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include "data/DbfTable.h"
 #include "data/XmlDocument.h"
 #include "export/ZarboToItaca.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -28,6 +30,7 @@ struct ExportRun {
   ExportTables& tables;
   std::string templateCode;  // every record's `plantilla`
   ExportCounters& counters;
+  RunReport& report;         // each SOLUC row left out, each record written incomplete
 };
 
 // One SOLUC row, every field the walks use.
@@ -40,12 +43,20 @@ struct SolucRow {
   std::string group;    // CODGRUPO
   std::string teacher;  // PROF
   std::string room;     // AULA
+  long number = 0;      // the row's position in SOLUC, for the report
 
   // ZarboWin writes a task's code in both ASIG and TAREA; a class has another TAREA.
   bool IsOccupation() const { return subject == task; }
 };
 
 SolucRow ReadSolucRow(const DbfTable& soluc);
+
+// How the report names a row: "fila 12 de SOLUC (grupo 1A, asignatura MAT, ...)".
+std::string SolucRowItem(const SolucRow& row);
+
+// Reasons shared by both walks.
+inline constexpr const char* kNotPlaced = "fila de SOLUC sin colocar (DIA u HORA 0)";
+inline constexpr const char* kUnknownSlot = "sesión en una HORA que no está en DIASHORAST";
 
 struct TimeSlot {
   std::string order;  // SESION_ORDEN, decimal

@@ -38,12 +38,15 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
   XmlElement container = root.AppendElement("horarios_grupo");
   ExportTables& t = run.tables;
   ExportCounters& counters = run.counters;
+  RunReport& report = run.report;
+  using Kind = RunReport::Kind;
 
   for (t.soluc.First(); !t.soluc.Eof(); t.soluc.Next()) {
     const SolucRow row = ReadSolucRow(t.soluc);
     if (row.IsOccupation()) continue;
     if (!row.placed) {
       ++counters.notPlaced;
+      report.Add(Kind::LeftOut, kNotPlaced, SolucRowItem(row));
       continue;
     }
 
@@ -52,6 +55,7 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.grupos.Locate("ABREV", {row.group})) {
       ++counters.unknownGroup;
+      report.Add(Kind::LeftOut, "clase de un grupo que no está en GRUPOST", SolucRowItem(row));
       continue;
     }
     record.group = t.grupos.GetText("CLAVE");
@@ -60,6 +64,7 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.nomAsg.Locate("COD", {row.subject})) {
       ++counters.unknownSubject;
+      report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT", SolucRowItem(row));
       continue;
     }
     record.subject = t.nomAsg.GetText("ABREV_ITACA");
@@ -71,12 +76,28 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
     const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
     if (!slot) {
       ++counters.unknownSlot;
+      report.Add(Kind::LeftOut, kUnknownSlot, SolucRowItem(row));
       continue;
     }
     record.slot = *slot;
 
     AppendRecord(container, run.templateCode, record);
     ++counters.classRecords;
+    if (record.teacher.empty()) {
+      ++counters.writtenWithoutTeacher;
+      report.Add(Kind::Incomplete, "horario_grupo escrito sin docente (profesor desconocido)",
+                 SolucRowItem(row));
+    }
+    if (record.room.empty()) {
+      ++counters.writtenWithoutRoom;
+      report.Add(Kind::Incomplete, "horario_grupo escrito sin aula (aula desconocida o sin aula)",
+                 SolucRowItem(row));
+    }
+    if (record.day.empty()) {
+      ++counters.writtenWithoutDay;
+      report.Add(Kind::Incomplete, "horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7)",
+                 SolucRowItem(row));
+    }
   }
 }
 

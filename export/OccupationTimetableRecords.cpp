@@ -34,12 +34,15 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
   XmlElement container = root.AppendElement("horarios_ocupaciones");
   ExportTables& t = run.tables;
   ExportCounters& counters = run.counters;
+  RunReport& report = run.report;
+  using Kind = RunReport::Kind;
 
   for (t.soluc.First(); !t.soluc.Eof(); t.soluc.Next()) {
     const SolucRow row = ReadSolucRow(t.soluc);
     if (!row.IsOccupation()) continue;
     if (!row.placed) {
       ++counters.notPlaced;
+      report.Add(Kind::LeftOut, kNotPlaced, SolucRowItem(row));
       continue;
     }
 
@@ -48,6 +51,7 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.nomAsg.Locate("COD", {row.subject})) {
       ++counters.unknownOccupation;
+      report.Add(Kind::LeftOut, "ocupación que no está en ASIGNOMT", SolucRowItem(row));
       continue;
     }
     record.occupation = t.nomAsg.GetText("ABREV_ITACA");
@@ -55,6 +59,7 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
     // An occupation is the teacher's own hour: without the teacher it means nothing to ITACA.
     if (!t.prof.Locate("ABREV", {row.teacher})) {
       ++counters.occupationUnknownTeacher;
+      report.Add(Kind::LeftOut, "ocupación de un profesor que no está en PROFT", SolucRowItem(row));
       continue;
     }
     record.teacher = t.prof.GetText("DNI");
@@ -63,12 +68,23 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
     const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
     if (!slot) {
       ++counters.unknownSlot;
+      report.Add(Kind::LeftOut, kUnknownSlot, SolucRowItem(row));
       continue;
     }
     record.slot = *slot;
 
     AppendRecord(container, run.templateCode, record);
     ++counters.occupationRecords;
+    if (record.teacher.empty()) {
+      ++counters.writtenWithoutTeacher;
+      report.Add(Kind::Incomplete, "horario_ocupacion escrito sin docente (profesor sin DNI)",
+                 SolucRowItem(row));
+    }
+    if (record.day.empty()) {
+      ++counters.writtenWithoutDay;
+      report.Add(Kind::Incomplete, "horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7)",
+                 SolucRowItem(row));
+    }
   }
 }
 

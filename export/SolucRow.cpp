@@ -1,8 +1,12 @@
 #include "export/ExportRun.h"
 
-namespace tz {
+#include "data/Error.h"
+#include "data/TextHelpers.h"
 
-SolucRow ReadSolucRow(const DbfTable& soluc) {
+namespace tz {
+namespace {
+
+SolucRow ReadFields(const DbfTable& soluc) {
   SolucRow row;
   row.subject = soluc.GetText("ASIG");
   row.task = soluc.GetText("TAREA");
@@ -12,7 +16,32 @@ SolucRow ReadSolucRow(const DbfTable& soluc) {
   row.group = soluc.GetText("CODGRUPO");
   row.teacher = soluc.GetText("PROF");
   row.room = soluc.GetText("AULA");
+  row.number = soluc.RecNo();
   return row;
+}
+
+}  // namespace
+
+SolucRow ReadSolucRow(const DbfTable& soluc) {
+  try {
+    return ReadFields(soluc);
+  } catch (const Error& e) {
+    // The engine names the table and the field; the row is ours to add.
+    std::string message = e.what();
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    throw Error(message + " (fila " + IntToStr(soluc.RecNo()) + ").");
+  }
+}
+
+std::string SolucRowItem(const SolucRow& row) {
+  std::string item = "fila " + IntToStr(row.number) + " de SOLUC (";
+  if (row.IsOccupation())
+    item += "ocupación " + row.subject;
+  else
+    item += "grupo " + row.group + ", asignatura " + row.subject;
+  item += ", profesor " + row.teacher;
+  if (!row.IsOccupation()) item += ", aula " + row.room;
+  return item + ", día " + IntToStr(row.day) + ", hora " + row.slot + ")";
 }
 
 std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot) {

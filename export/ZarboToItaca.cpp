@@ -12,6 +12,7 @@
 #include "data/WorkDirectory.h"
 #include "data/XmlDocument.h"
 #include "export/ExportRun.h"
+#include "export/WorkTablesOrigin.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
 
@@ -23,6 +24,39 @@ namespace {
 const char* const kNotice =
     "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
 const char* const kNoFile = "No existe archivo XML o Solución.";
+
+// The text of kNoFile goes on as it is; the next line says which file is
+// missing and where it was looked for.
+std::string MissingFileText(const MainState& state, const fs::path& soluc) {
+  if (state.XmlFileName.empty())
+    return std::string(kNoFile) + "\r\nNo se ha elegido ningún documento de ITACA.";
+  if (!FileExists(state.XmlFileName))
+    return std::string(kNoFile) + "\r\nNo existe el documento de ITACA " + PathText(state.XmlFileName) + ".";
+  return std::string(kNoFile) + "\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo " +
+         PathText(soluc.parent_path()) + ".";
+}
+
+// Thrown through the job frame when the user declines another template; the
+// run then ends with nothing shown, since the user chose to stop it.
+struct TemplateDeclinedStop {
+  DeclinedTemplate declined;
+};
+
+std::string OtherTemplateQuestion(const std::string& stored, const std::string& chosen,
+                                  const fs::path& workDir) {
+  return "Las tablas de trabajo de la carpeta " + PathText(workDir) +
+         " se prepararon para la plantilla horaria '" + stored + "' (la de DIASHORAST), y se ha " +
+         "elegido la plantilla '" + chosen + "'. Las sesiones de la solución quedarían en las " +
+         "horas de otra plantilla.\r\n¿Desea exportar el horario con la plantilla '" + chosen + "'?";
+}
+
+// Asked after the dialog and before anything is rebuilt.
+void ConfirmTemplate(UserInterface& ui, const std::string& stored, const std::string& chosen,
+                     const fs::path& workDir) {
+  if (stored.empty() || SameTemplate(stored, chosen)) return;
+  if (!ui.Confirm(Question::OtherTemplate, OtherTemplateQuestion(stored, chosen, workDir)))
+    throw TemplateDeclinedStop{{chosen, stored}};
+}
 
 struct Header {
   std::string codigo, denominacion, curso, version;
@@ -99,35 +133,59 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui) {
 
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
+  result.report.SetTitle("Informe de la transformación de ZarboWin a ITACA");
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
-  if (!FileExists(state.XmlFileName) || !FileExists(FindFileNoCase(state.WorkDir, "SOLUC.DBF"))) {
-    result.outcome = frame.MissingFile(kNoFile);
+  const fs::path soluc = FindFileNoCase(state.WorkDir, "SOLUC.DBF");
+  if (!FileExists(state.XmlFileName) || !FileExists(soluc)) {
+    result.outcome = frame.MissingFile(MissingFileText(state, soluc));
     return result;
   }
 
-  result.outcome = frame.Run([&] {
+  const auto work = [&] {
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
+    CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
+    const std::string storedTemplate = TemplateOfWorkTables(state.WorkDir);
 
     const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state, doc);
-    state.SelectedTemplate = choice.TemplateCode;
+    // A code typed with blanks around it means the code itself.
+    const std::string chosenTemplate = AllTrim(choice.TemplateCode);
+    ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);
+    state.SelectedTemplate = chosenTemplate;
     state.SessionLines = choice.SessionLines;
+    result.report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
+    result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
+    result.report.SetFact("Plantilla horaria", state.SelectedTemplate);
+    result.report.SetFact("Idioma", state.TextLanguage);
 
     TableStore tables(state.WorkDir);
-    BuildTimeSlots(state, tables);
+    try {
+      BuildTimeSlots(state, tables);
 
-    WaitCursor cursor(ui);
-    ExportTables open = OpenTables(tables);
-    CheckSolucFields(open.soluc);
-    ExportRun run{open, state.SelectedTemplate, result.counters};
-    BuildDocument(doc, header, ExportDateText(clock()), run);
-    CloseTables(open);
+      WaitCursor cursor(ui);
+      ExportTables open = OpenTables(tables);
+      CheckSolucFields(open.soluc);
+      ExportRun run{open, state.SelectedTemplate, result.counters, result.report};
+      BuildDocument(doc, header, ExportDateText(clock()), run);
+      CloseTables(open);
 
-    result.outputFile = OutputFileFor(state.XmlFileName);
-    SaveAndCommit(doc, tables, result.outputFile);
-  });
+      result.outputFile = OutputFileFor(state.XmlFileName);
+      SaveAndCommit(doc, tables, result.outputFile);
+      result.report.SetFact("Documento escrito", PathText(result.outputFile));
+      result.report.SetRows("horario_grupo", result.counters.classRecords);
+      result.report.SetRows("horario_ocupacion", result.counters.occupationRecords);
+    } catch (const Error& e) {
+      throw Error(tables.InWorkDirNames(e.what()));
+    }
+  };
+  try {
+    result.outcome = frame.Run(work, &result.report);
+  } catch (const TemplateDeclinedStop& stop) {
+    result.outcome = JobOutcome::Failed;
+    result.declined = stop.declined;
+  }
   if (result.outcome != JobOutcome::Finished) result.outputFile.clear();
   return result;
 }

@@ -77,10 +77,17 @@ bool CountSession(Tables& t, const Session& s, std::unordered_set<long>& rowsWit
   return true;
 }
 
+std::string SessionItem(const XmlElement& element) {
+  return ElementItem(element, {"grupo", "curso", "contenido", "docente", "aula", "plantilla",
+                               "dia_semana", "sesion_orden"});
+}
+
 void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
                   std::unordered_set<long>& rowsWithSessions) {
+  using Kind = RunReport::Kind;
   if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
     ++run.counters.groupSessionsOtherTemplate;
+    run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla", SessionItem(element));
     return;
   }
   Session s{Attr(element, "grupo"), Attr(element, "curso"), Attr(element, "contenido"), "", ""};
@@ -88,14 +95,29 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
   const std::string roomCode = Attr(element, "aula");
   if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
+    run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo",
+                   SessionItem(element));
     return;
   }
   s.teacher = LookUp(t.teachers, "DNI", document, "ABREV");
   s.room = LookUp(t.rooms, "ABREV_ITACA", roomCode, "ABREV");
-  if (!CountSession(t, s, rowsWithSessions)) return;
+  if (!CountSession(t, s, rowsWithSessions)) {
+    run.report.Add(Kind::LeftOut, "sesión de grupo de un grupo que no está en GRUPOST",
+                   SessionItem(element));
+    return;
+  }
   ++run.counters.groupSessionsApplied;
-  if (s.teacher.empty()) ++run.counters.groupSessionsUnknownTeacher;
-  if (s.room.empty()) ++run.counters.groupSessionsUnknownRoom;
+  if (s.teacher.empty()) {
+    ++run.counters.groupSessionsUnknownTeacher;
+    run.report.Add(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)",
+                   SessionItem(element));
+  }
+  if (s.room.empty()) {
+    ++run.counters.groupSessionsUnknownRoom;
+    if (!roomCode.empty())
+      run.report.Add(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)",
+                     SessionItem(element));
+  }
 }
 
 }  // namespace

@@ -32,8 +32,13 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
   const std::string occupation = Attr(element, "ocupacion");
   const std::string document = Attr(element, "docente");
   const std::string templateCode = Attr(element, "plantilla");
+  using Kind = RunReport::Kind;
+  const auto item = [&] {
+    return ElementItem(element, {"ocupacion", "docente", "plantilla", "dia_semana", "sesion_orden"});
+  };
   if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
     ++run.counters.occupationSessionsOtherTemplate;
+    run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla", item());
     return;
   }
   const std::string task = LookUp(tasks, "ABREV_ITACA", occupation, "COD");
@@ -46,8 +51,16 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
     AppendTask(classes, task, teacher, occupation);
   }
   ++run.counters.occupationSessionsApplied;
-  if (teacher.empty()) ++run.counters.occupationSessionsUnknownTeacher;
-  if (task.empty()) ++run.counters.occupationSessionsUnknownOccupation;
+  if (teacher.empty()) {
+    ++run.counters.occupationSessionsUnknownTeacher;
+    run.report.Add(Kind::Incomplete, "sesión de ocupación sin profesor (docente desconocido)",
+                   item());
+  }
+  if (task.empty()) {
+    ++run.counters.occupationSessionsUnknownOccupation;
+    run.report.Add(Kind::Incomplete, "sesión de ocupación sin tarea (ocupación desconocida)",
+                   item());
+  }
 }
 
 void SplitEveryRow(DbfTable& classes) {

@@ -5,6 +5,7 @@
 // file (see Steps.h).
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "data/TextHelpers.h"
 #include "data/UserInterface.h"
 #include "data/XmlDocument.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -46,11 +48,29 @@ struct ImportRun {
   NameList UsedSubjectCodes;          // codes given out (subjects and tasks)
   NameList SeenSubjectNames;          // names met (subjects and tasks)
   ImportCounters counters;
+  RunReport report;  // every element left out, written incomplete or changed, with its reason
 };
 
 // A trimmed attribute, as every step reads the document.
 inline std::string Attr(const XmlElement& element, const char* name) {
   return AllTrim(element.Attribute(name));
+}
+
+// How the report names an element: "grupo 1ESOA, contenido MAT1, docente 111A"
+// from the given attributes that it has and are not empty, in their order.
+inline std::string ElementItem(const XmlElement& element,
+                               std::initializer_list<const char*> attributes) {
+  std::string item;
+  for (const char* name : attributes) {
+    if (!element.HasAttribute(name)) continue;
+    const std::string value = AllTrim(element.Attribute(name));
+    if (value.empty()) continue;
+    std::string label = name;
+    if (label == "dia_semana") label = "día";
+    if (label == "sesion_orden") label = "orden";
+    item += (item.empty() ? "" : ", ") + label + " " + value;
+  }
+  return item.empty() ? "(sin datos)" : item;
 }
 
 // Valencian texts only for the exact text "VALENCIÁ".

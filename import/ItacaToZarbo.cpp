@@ -47,6 +47,7 @@ std::map<std::string, long> CountRows(const TableStore& tables) {
 
 ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
   ImportResult result;
+  result.report.SetTitle("Informe de la transformación de ITACA a ZarboWin");
   JobFrame frame(state, ui);
   frame.ChooseDocument();
   if (!FileExists(state.XmlFileName)) {
@@ -59,6 +60,7 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     // rebuild every table without rows: it is refused before anything is touched.
     XmlDocument doc;
     itaca::LoadDocument(doc, state.XmlFileName);
+    itaca::CheckSchoolExport(doc, state.XmlFileName);
 
     if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui, doc);
 
@@ -73,9 +75,18 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     std::map<std::string, long> rows = CountRows(tables);
     tables.Commit();
 
+    RunReport& report = run.report;
+    report.SetTitle(result.report.Title());
+    report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
+    report.SetFact("Tablas escritas en", PathText(state.WorkDir));
+    report.SetFact("Plantilla horaria", state.SelectedTemplate.empty() ? std::string("(ninguna)")
+                                                                       : state.SelectedTemplate);
+    report.SetFact("Idioma", state.TextLanguage);
+    for (const auto& [table, count] : rows) report.SetRows(table, count);
+    result.report = std::move(report);
     result.counters = run.counters;
     result.rowsPerTable = std::move(rows);
-  });
+  }, &result.report);
   return result;
 }
 

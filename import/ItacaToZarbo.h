@@ -5,6 +5,7 @@
 #include "data/UserInterface.h"
 #include "import/ImportRun.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -12,6 +13,7 @@ struct ImportResult {
   JobOutcome outcome = JobOutcome::Failed;
   ImportCounters counters;
   std::map<std::string, long> rowsPerTable;  // rows of each rebuilt table, by table name
+  RunReport report;                          // the same rows, and what was left out and why
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main

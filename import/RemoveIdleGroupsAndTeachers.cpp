@@ -21,10 +21,16 @@ bool AnyIdle(DbfTable& table, DbfTable& classes, const char* classField) {
   return false;
 }
 
-// Deletes the rows whose ABREV is in no row of ASIGT as classField, then packs.
-void RemoveIdle(DbfTable& table, DbfTable& classes, const char* classField) {
+// Deletes the rows whose ABREV is in no row of ASIGT as classField, then packs;
+// each row removed goes into the report as `what` (its ZarboWin and ITACA codes).
+void RemoveIdle(ImportRun& run, DbfTable& table, DbfTable& classes, const char* classField,
+                const std::string& reason, const std::string& what, const char* itacaField) {
   DeleteWhere(table, [&](const DbfTable& row) {
-    return !HasClasses(classes, classField, row.GetText("ABREV"));
+    const std::string code = row.GetText("ABREV");
+    if (HasClasses(classes, classField, code)) return false;
+    run.report.Add(RunReport::Kind::LeftOut, reason,
+                   what + " " + AllTrim(code) + " (ITACA " + AllTrim(row.GetText(itacaField)) + ")");
+    return true;
   });
   (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
   table.Close();
@@ -39,8 +45,10 @@ void RemoveIdleGroupsAndTeachers(ImportRun& run) {
   DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
 
   if (AnyIdle(groups, classes, "CGRUP") && !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion)) return;
-  RemoveIdle(groups, classes, "CGRUP");
-  RemoveIdle(teachers, classes, "CPROF");
+  RemoveIdle(run, groups, classes, "CGRUP", "grupo sin clases en la plantilla, quitado", "grupo",
+             "CLAVE");
+  RemoveIdle(run, teachers, classes, "CPROF", "profesor sin clases en la plantilla, quitado",
+             "profesor", "DNI");
 }
 
 }  // namespace tz

@@ -16,7 +16,7 @@ JobOutcome JobFrame::MissingFile(const std::string& message) {
   return JobOutcome::NoFile;
 }
 
-JobOutcome JobFrame::Run(const std::function<void()>& work) {
+JobOutcome JobFrame::Run(const std::function<void()>& work, const RunReport* report) {
   try {
     work();
   } catch (const std::exception& e) {
@@ -24,7 +24,7 @@ JobOutcome JobFrame::Run(const std::function<void()>& work) {
     return JobOutcome::Failed;
   }
   state_.RunStatus = 1;
-  ui_.ShowMessage("Proceso finalizado");
+  ui_.ShowFinished("Proceso finalizado", report ? report->Text() : std::string());
   state_.JobButtonsEnabled = false;
   return JobOutcome::Finished;
 }

@@ -11,6 +11,7 @@
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 #include "jobs/JobOutcome.h"
+#include "jobs/RunReport.h"
 
 namespace tz {
 
@@ -37,9 +38,11 @@ class JobFrame {
   JobOutcome MissingFile(const std::string& message);
 
   // Runs the job's work. An exception is shown through ShowError and gives
-  // Failed; a normal return ends the run as finished. `work` puts up its own
-  // WaitCursor where the wait starts, so that it is gone before either message.
-  JobOutcome Run(const std::function<void()>& work);
+  // Failed; a normal return ends the run as finished, with "Proceso finalizado"
+  // shown through ShowFinished, the report (filled by `work`) as its details.
+  // `work` puts up its own WaitCursor where the wait starts, so that it is gone
+  // before either message.
+  JobOutcome Run(const std::function<void()>& work, const RunReport* report = nullptr);
 
  private:
   MainState& state_;

@@ -374,8 +374,9 @@ void TMForm::ShowMessage(const std::string& text) { ShowPlainMessage(MessageOwne
 
 void TMForm::ShowError(const std::string& text) { ShowErrorMessage(MessageOwner(), FromCore(text)); }
 
-bool TMForm::Confirm(tz::Question, const std::string& text) {
-  return AskYesNo(MessageOwner(), FromCore(text));
+bool TMForm::Confirm(tz::Question question, const std::string& text) {
+  // Exporting on another template's times is the risky answer: Enter must not give it.
+  return AskYesNo(MessageOwner(), FromCore(text), question == tz::Question::OtherTemplate);
 }
 
 tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,

@@ -47,8 +47,9 @@ void ShowErrorMessage(HWND owner, const std::wstring& text) {
   Show(owner, text, kAppTitle, MB_OK | MB_ICONERROR);
 }
 
-bool AskYesNo(HWND owner, const std::wstring& text) {
-  return Show(owner, text, L"Confirmación", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+bool AskYesNo(HWND owner, const std::wstring& text, bool noByDefault) {
+  const UINT defaultButton = noByDefault ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+  return Show(owner, text, L"Confirmación", MB_YESNO | MB_ICONQUESTION | defaultButton) == IDYES;
 }
 
 }  // namespace win

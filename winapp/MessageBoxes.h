@@ -13,7 +13,8 @@ namespace win {
 void ShowPlainMessage(HWND owner, const std::wstring& text);
 // A failed operation: the same box with the error icon.
 void ShowErrorMessage(HWND owner, const std::wstring& text);
-// Title "Confirmación", buttons "&Si" and "&No"; true for Sí.
-bool AskYesNo(HWND owner, const std::wstring& text);
+// Title "Confirmación", buttons "&Si" and "&No"; true for Sí. Enter means Sí
+// unless `noByDefault`.
+bool AskYesNo(HWND owner, const std::wstring& text, bool noByDefault = false);
 
 }  // namespace win

@@ -21,6 +21,7 @@
 #include "import/ItacaToZarbo.h"
 #include "support/SmallSchool.h"
 #include "support/TestSupport.h"
+#include "templates/TemplateModel.h"
 
 namespace tz {
 namespace {
@@ -121,6 +122,7 @@ Outcome RunJob(Job job, Scene& s) {
   Outcome result{outcome, ""};
   for (const std::string& text : s.ui.messages) result.texts += text + "\n";
   for (const std::string& text : s.ui.errors) result.texts += text + "\n";
+  for (const std::string& text : s.ui.questions) result.texts += text + "\n";
   return result;
 }
 
@@ -307,9 +309,33 @@ std::vector<BadInput> Catalogue() {
        "le falta el atributo version"},
       {"hora_desde without its leading zero", I,
        SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F, notInt},
+      {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; }, JobOutcome::NoFile,
+       "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
+      {"another school's document", I,
+       Document(Replace(Replace(kSchool, "<grupo codigo=\"1ESOA\"", "<grupo codigo=\"2ESOC\""),
+                        "<grupo codigo=\"1BATA\"", "<grupo codigo=\"2BATC\"")),
+       F, "no es el del centro del que salieron las tablas de trabajo de la carpeta "},
+      {"another template than DIASHORAST's, answered No", I,
+       [](Scene& s) {
+         WriteFile(s.document,
+                   Replace(kSchool, "</plantillas_horario>",
+                           "<plantilla_horario codigo=\"P2\" descripcion_val=\"V\" descripcion_cas=\"T\" "
+                           "turno=\"Vesprada\"/></plantillas_horario>"));
+         s.ui.templateDialog = [&ui = s.ui](TemplateDialogMode mode, const MainState& state,
+                                            const XmlDocument& doc) {
+           return RunTemplateDialogUnattended(mode, state, doc, ui, "P2", std::nullopt);
+         };
+       },
+       F, "para la plantilla horaria 'P1' (la de DIASHORAST), y se ha elegido la plantilla 'P2'"},
       // ...its SOLUC...
       {"SOLUC missing", I, [](Scene& s) { fs::remove(s.Table("SOLUC")); }, JobOutcome::NoFile,
-       "No existe archivo XML o Solución."},
+       "No existe archivo XML o Solución.\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo "},
+      {"SOLUC with a DIA that is not a number", I,
+       Soluc([](std::string b) {
+         b[Le16(b, 8) + Le16(b, 10) + 26] = 'x';  // the second row's DIA, after NUM, ASIG and TAREA
+         return b;
+       }),
+       F, "El valor 'x' del campo DIA de la tabla "},
       {"SOLUC empty file", I, Soluc([](std::string) { return std::string(); }), F, "SOLUC"},
       {"SOLUC truncated in a row", I,
        Soluc([](std::string b) { return b.substr(0, Le16(b, 8) + Le16(b, 10) * 3 / 2); }), F, "SOLUC"},
@@ -399,6 +425,11 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
     }
     EXPECT_NE(result.texts.find(row.message), std::string::npos)
         << "expected a message with '" << row.message << "', got:\n" << result.texts;
+    EXPECT_LE(scene.ui.errors.size(), 1u) << "one failure, one message:\n" << result.texts;
+    if (row.job == Job::ToItaca) {
+      EXPECT_EQ(result.texts.find("~transzarbo"), std::string::npos)
+          << "a message names the staging folder:\n" << result.texts;
+    }
     const Files after = Snapshot(scene.root.path());
     EXPECT_TRUE(after == before) << "something changed on disk";
     for (const auto& [name, bytes] : after)

@@ -179,6 +179,24 @@ TEST_F(CliToZarboWinTest, LanguageIsTakenFromUtf8) {
   }
 }
 
+TEST_F(CliToZarboWinTest, ReportFileHoldsWhatWasLeftOut) {
+  const fs::path file = docs_ / "informe.txt";
+  ToolRun run = Import({"--report", file.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Informe escrito: " + file.string()), std::string::npos) << run.out;
+  const std::string report = test::ReadFile(file);
+  EXPECT_NE(report.find(Utf8(u8"Informe de la transformación de ITACA a ZarboWin\n")),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  GRUPOST: 1\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find('\r'), std::string::npos);
+
+  // A report that cannot be written is an error after the finished run.
+  run = Import({"--report", (docs_ / "no-existe" / "informe.txt").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("No se puede escribir el informe"), std::string::npos) << run.err;
+}
+
 TEST_F(CliToZarboWinTest, FailuresExitWithOne) {
   ToolRun run = Tool({"to-zarbowin", (docs_ / "no-existe.xml").string(), "--workdir",
                       work_.path().string()});

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/CodePage.h"
+#include "data/DbfTable.h"
 #include "support/TestSupport.h"
 
 namespace tz {
@@ -59,6 +63,58 @@ TEST(CodePage, EveryByteOfMalformedUtf8BecomesAQuestionMark) {
 
 TEST(CodePage, PathTextIsWindowsText) {
   EXPECT_EQ(PathText(PathFromUtf8(Utf8(u8"/tmp/Horário €.xml"))), "/tmp/Horário €.xml");
+}
+
+}  // namespace
+}  // namespace tz
+
+namespace tz {
+namespace {
+
+// A dBase III table of one text field (CODE, C(10)) holding `codes`, its
+// header declaring `driver` as its language driver.
+std::string DBaseIIITable(unsigned char driver, const std::vector<std::string>& codes) {
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  b[4] = static_cast<char>(codes.size());
+  b[8] = 32 + 32 + 1;  // header length
+  b[10] = 1 + 10;      // record length
+  b[29] = static_cast<char>(driver);
+  std::string field(32, '\0');
+  field.replace(0, 4, "CODE");
+  field[11] = 'C';
+  field[16] = 10;
+  b += field;
+  b += '\x0D';
+  for (const std::string& code : codes) b += " " + code + std::string(10 - code.size(), ' ');
+  return b + '\x1A';
+}
+
+TEST(TableCodePage, TextOfAnotherProgramsTableIsReadInTheCodePageItsHeaderDeclares) {
+  struct Case {
+    const char* name;
+    unsigned char driver;
+    std::string stored;    // the bytes in the table
+    std::string expected;  // Windows-1252
+  };
+  const Case cases[] = {
+      {"DOS 437 (U.S.)", 0x01, "ESPA\xA5OL", "ESPAÑOL"},
+      {"DOS 437 (Spanish)", 0x18, "\x90S\x82\xA4", "ÉSéñ"},
+      {"DOS 850 (International)", 0x02, "COL\xFA" "LEGI", "COL·LEGI"},
+      {"DOS 850 (Spanish)", 0x14, "F\xD6S\xB5", "FÍSÁ"},
+      {"Windows ANSI", 0x03, "ESPAÑOL", "ESPAÑOL"},
+      {"Western European ANSI", 0x58, "COL·LEGI", "COL·LEGI"},
+      {"none declared", 0x00, "FÍS", "FÍS"},
+      {"DOS line drawing has no Windows letter", 0x01, "A\xB3" "B", "A?B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbfTable table;
+    table.OpenBytes(DBaseIIITable(c.driver, {"OTRO", c.stored}), "SOLUC.DBF");
+    ASSERT_TRUE(table.Locate("CODE", {c.expected})) << "the Windows-1252 code finds the row";
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(table.GetText("CODE"), c.expected);
+  }
 }
 
 }  // namespace

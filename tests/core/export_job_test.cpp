@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "data/WorkTables.h"
 #include "export/ExportDate.h"
 #include "export/ZarboToItaca.h"
+#include "jobs/RunReport.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +112,8 @@ void AddRows(const fs::path& dir, WorkTable which, const std::vector<Fields>& ro
 const char* const kDocumentUtf8 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<centro codigo=\"46000001\" denominacion=\"IES\" curso=\"2024\" version=\"1.0\">"
-    "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas></centro>\n";
+    "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>"
+    "<grupos><grupo codigo=\"G1A\"/><grupo codigo=\"G2B\"/></grupos></centro>\n";
 
 // One export scene: a work folder with an earlier import's tables, a folder
 // for the documents, the window's state and a user whose template dialog hands
@@ -141,7 +144,7 @@ struct ExportScene {
              {{"COD", "HIS"}, {"ABREV_ITACA", "CHIS"}},
              {{"COD", "*GUA"}, {"ABREV_ITACA", "OGUA"}, {"CODTAREA", "OGUA"}}});
     AddRows(work.path(), WorkTable::AsigT, {{{"CASIG", "MAT"}, {"CGRUP", "1A"}}});
-    AddRows(work.path(), WorkTable::DiasHorasT, {{{"HORA", "1"}, {"PLANTILLA", "ANTIGUA"}}});
+    AddRows(work.path(), WorkTable::DiasHorasT, {{{"HORA", "1"}, {"PLANTILLA", "PL1"}}});
     ui.templateDialog = [this](TemplateDialogMode, const MainState&, const XmlDocument&) {
       TemplateChoice choice;
       choice.TemplateCode = "PL1";
@@ -322,6 +325,58 @@ TEST_P(RecordCasesTest, EachCaseWritesExactlyItsRecords) {
 
 INSTANTIATE_TEST_SUITE_P(SolucKinds, RecordCasesTest, ::testing::Values("db3", "vfp"));
 
+// Every SOLUC row left out and every record written incomplete is in the
+// report, named by its row, with its reason; the incomplete ones are counted.
+TEST_F(ExportJobTest, TheReportNamesEachRowLeftOutAndEachRecordWrittenIncomplete) {
+  WriteSoluc({{"MAT", "X", 0, 1, "1A", "PR1", "AU1"},
+              {"MAT", "X", 1, 1, "9Z", "PR1", "AU1"},
+              {"ZZZ", "X", 1, 1, "1A", "PR1", "AU1"},
+              {"MAT", "X", 1, 4, "1A", "PR1", "AU1"},
+              {"HIS", "Y", 2, 2, "2B", "PRX", "AUX"},
+              {"MAT", "X", 8, 1, "1A", "PR1", "AU1"},
+              {"*XXX", "*XXX", 1, 1, "", "PR1", ""},
+              {"*GUA", "*GUA", 1, 1, "", "PRX", ""},
+              {"*GUA", "*GUA", 9, 1, "", "PR1", ""}});
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+
+  std::vector<std::string> entries;
+  for (const RunReport::Entry& e : result.report.Entries())
+    entries.push_back(std::string(KindHeading(e.kind)) + " | " + e.reason + " | " + e.item);
+  const std::string out = KindHeading(RunReport::Kind::LeftOut);
+  const std::string incomplete = KindHeading(RunReport::Kind::Incomplete);
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{
+                out + " | fila de SOLUC sin colocar (DIA u HORA 0) | fila 1 de SOLUC (grupo 1A, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)",
+                out + " | clase de un grupo que no está en GRUPOST | fila 2 de SOLUC (grupo 9Z, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)",
+                out + " | clase de una asignatura que no está en ASIGNOMT | fila 3 de SOLUC (grupo 1A, "
+                      "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)",
+                out + " | sesión en una HORA que no está en DIASHORAST | fila 4 de SOLUC (grupo 1A, "
+                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)",
+                incomplete + " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
+                             "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+                incomplete + " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
+                             "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+                incomplete + " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
+                             "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)",
+                out + " | ocupación que no está en ASIGNOMT | fila 7 de SOLUC (ocupación *XXX, "
+                      "profesor PR1, día 1, hora 1)",
+                out + " | ocupación de un profesor que no está en PROFT | fila 8 de SOLUC (ocupación "
+                      "*GUA, profesor PRX, día 1, hora 1)",
+                incomplete + " | horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7) | fila 9 "
+                             "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)",
+            }));
+  EXPECT_EQ(result.counters.writtenWithoutTeacher, 1);
+  EXPECT_EQ(result.counters.writtenWithoutRoom, 1);
+  EXPECT_EQ(result.counters.writtenWithoutDay, 2);
+  EXPECT_EQ(result.report.Rows(),
+            (std::map<std::string, long>{{"horario_grupo", 2}, {"horario_ocupacion", 1}}));
+  const std::string text = result.report.Text();
+  EXPECT_NE(text.find(PathText(result.outputFile)), std::string::npos) << text;
+}
+
 TEST_F(ExportJobTest, AnOccupationWithAnEmptyCodeGoesOutWhenASubjectRowHasAnEmptyCode) {
   DbfTable table;
   table.Open(work / "ASIGNOMT.DBF", OpenMode::Exclusive);
@@ -374,6 +429,7 @@ TEST_F(ExportJobTest, NewRootWithTrimmedHeaderAndBothContainersEvenWhenEmpty) {
       "\n<!-- exportado por ITACA -->\n"
       "<centro otro=\"x\" codigo=\"  46000001 \" denominacion=\" IES Sant Vicent\" curso=\"2024 \" "
       "version=\" 1.0\">\n  <aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>\n"
+      "  <grupos><grupo codigo=\"G1A\"/></grupos>\n"
       "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n</centro>\n");
   const std::string chosenBytes = ReadFile(document);
 
@@ -438,7 +494,7 @@ TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
         std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
     const fs::path document = WriteDocument(
         declaration + "\n<centro codigo=\"1\" denominacion=\"" + c.accented +
-            "\" curso=\"2024\" version=\"1\"/>\n",
+            "\" curso=\"2024\" version=\"1\"><grupos><grupo codigo=\"G1A\"/></grupos></centro>\n",
         std::string("centro-") + c.encoding + ".xml");
     const ExportResult result = Run(document);
     ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
@@ -458,6 +514,8 @@ TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
 
 TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  fs::create_directory(work / "~transzarbo-99999-0");  // the staging folder of a killed run
+  WriteFile(work / "~transzarbo-99999-0" / "DIASHORAST.DBF", "half written");
   const ExportResult result = Run(WriteDocument(kDocumentUtf8));
 
   ASSERT_EQ(result.outcome, JobOutcome::Finished);
@@ -477,7 +535,7 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(slots[0].at("TEXTODIA"), "Dilluns");
   EXPECT_EQ(slots[14].at("SESION_ORDEN"), "5");
 
-  // Nothing but the tables (and no staging folder) stays in the work directory,
+  // Nothing but the tables (no staging folder, not even a killed run's) stays in the work directory,
   // and nothing but the two documents beside the chosen one.
   std::set<std::string> workFiles, docFiles;
   for (const auto& e : fs::directory_iterator(work.path())) workFiles.insert(e.path().filename());
@@ -512,15 +570,20 @@ struct NoFileCase {
   bool solucMissing;
   bool hostMode;
   int runStatus;
+  std::string which;  // the second line: which file is missing, and where
 };
 
 TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
+  const std::string noSoluc = "No existe la solución SOLUC.DBF en la carpeta de trabajo " +
+                              PathText(work.path()) + ".";
+  const std::string noChoice = "No se ha elegido ningún documento de ITACA.";
   const std::vector<NoFileCase> cases = {
-      {"cancel, nothing chosen before", true, false, false, false, 0},
-      {"a typed name that does not exist", false, true, false, false, 0},
-      {"no SOLUC", false, false, true, false, 0},
-      {"host mode: no SOLUC", false, false, true, true, -1},
-      {"host mode: cancel", true, false, false, true, -1},
+      {"cancel, nothing chosen before", true, false, false, false, 0, noChoice},
+      {"a typed name that does not exist", false, true, false, false, 0,
+       "No existe el documento de ITACA " + PathText(docs / "otro.xml") + "."},
+      {"no SOLUC", false, false, true, false, 0, noSoluc},
+      {"host mode: no SOLUC", false, false, true, true, -1, noSoluc},
+      {"host mode: cancel", true, false, false, true, -1, noChoice},
   };
   const fs::path document = WriteDocument(kDocumentUtf8);
   for (const NoFileCase& c : cases) {
@@ -540,7 +603,7 @@ TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
     const ExportResult result = RunZarboToItaca(fresh, user, [] { return kMoment; });
     EXPECT_EQ(result.outcome, JobOutcome::NoFile);
     EXPECT_EQ(user.messages,
-              (std::vector<std::string>{kNotice, "No existe archivo XML o Solución."}));
+              (std::vector<std::string>{kNotice, "No existe archivo XML o Solución.\r\n" + c.which}));
     EXPECT_TRUE(user.dialogsShown.empty());
     EXPECT_EQ(fresh.RunStatus, c.runStatus);
     EXPECT_TRUE(fresh.JobButtonsEnabled);
@@ -652,6 +715,158 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
 }
 
 // ---------------------------------------------------------------------------
+// The document and the template must be the ones the work tables came from.
+
+TEST_F(ExportJobTest, AnotherSchoolsDocumentIsRefusedNamingDocumentAndWorkFolder) {
+  struct Case {
+    const char* name;
+    std::string groups;  // the document's grupos
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"no group of GRUPOST in the document", "<grupo codigo=\"X1\"/><grupo codigo=\"X2\"/>", true},
+      {"a document without groups", "", true},
+      {"one group in common is enough", "<grupo codigo=\"X1\"/><grupo codigo=\"G2B\"/>", false},
+      {"codes compared as GRUPOST stores them (cut to ten, blanks trimmed)",
+       "<grupo codigo=\" G1A \"/>", false},
+  };
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path output = docs / "ResultadoDivavacentro.xml";
+    fs::remove(output);
+    const fs::path document = WriteDocument(
+        "<centro codigo=\"9\" denominacion=\"Otro\" curso=\"2024\" version=\"1\"><grupos>" +
+        c.groups + "</grupos></centro>");
+    const auto before = Snapshot(work.path());
+    test::ScriptedUi user;
+    user.templateDialog = ui.templateDialog;
+    user.files.push_back(document);
+    const ExportResult result = RunZarboToItaca(state, user, [] { return kMoment; });
+    if (!c.refused) {
+      EXPECT_EQ(result.outcome, JobOutcome::Finished) << (user.errors.empty() ? "" : user.errors[0]);
+      continue;
+    }
+    EXPECT_EQ(result.outcome, JobOutcome::Failed);
+    ASSERT_EQ(user.errors.size(), 1u);
+    EXPECT_EQ(user.errors[0], "El documento " + PathText(document) +
+                                  " no es el del centro del que salieron las tablas de trabajo de la "
+                                  "carpeta " + PathText(work.path()) +
+                                  ": ninguno de los grupos de GRUPOST está entre los grupos del "
+                                  "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
+    EXPECT_TRUE(user.dialogsShown.empty()) << "refused before the template dialog";
+    EXPECT_EQ(Snapshot(work.path()), before) << "DIASHORAST stays as it was";
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+TEST_F(ExportJobTest, EmptyGruposTLetsAnyDocumentThrough) {
+  fs::remove(work / "GRUPOST.DBF");
+  AddRows(work.path(), WorkTable::GruposT, {});
+  WriteSoluc({});
+  const ExportResult result = Run(WriteDocument("<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\"/>"));
+  EXPECT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+}
+
+TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string chosen;
+    bool asked;
+    bool answer;
+  };
+  const std::vector<Case> cases = {
+      {"DIASHORAST's template", "PL1", false, false},
+      {"DIASHORAST's template with blanks around it", " PL1 ", false, false},
+      {"another template, answered No", "PL2", true, false},
+      {"another template, answered Yes", "PL2", true, true},
+  };
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  const fs::path document = WriteDocument(kDocumentUtf8);
+  const fs::path output = docs / "ResultadoDivavacentro.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(output);
+    const auto before = Snapshot(work.path());
+    test::ScriptedUi user;
+    user.templateDialog = [&](TemplateDialogMode mode, const MainState& s, const XmlDocument& d) {
+      TemplateChoice choice = ui.templateDialog(mode, s, d);
+      choice.TemplateCode = c.chosen;
+      return choice;
+    };
+    user.confirmations.push_back(c.answer);
+    user.files.push_back(document);
+    MainState run;
+    run.WorkDir = work.path();
+    const ExportResult result = RunZarboToItaca(run, user, [] { return kMoment; });
+
+    if (!c.asked) {
+      EXPECT_TRUE(user.asked.empty());
+      EXPECT_EQ(result.outcome, JobOutcome::Finished);
+      continue;
+    }
+    ASSERT_EQ(user.asked, std::vector<Question>{Question::OtherTemplate});
+    EXPECT_EQ(user.questions[0],
+              "Las tablas de trabajo de la carpeta " + PathText(work.path()) +
+                  " se prepararon para la plantilla horaria 'PL1' (la de DIASHORAST), y se ha elegido "
+                  "la plantilla 'PL2'. Las sesiones de la solución quedarían en las horas de otra "
+                  "plantilla.\r\n¿Desea exportar el horario con la plantilla 'PL2'?");
+    if (c.answer) {
+      EXPECT_EQ(result.outcome, JobOutcome::Finished);
+      EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(0).at("PLANTILLA"), "PL2");
+      // Put the tables back for the next case.
+      fs::remove(work / "DIASHORAST.DBF");
+      AddRows(work.path(), WorkTable::DiasHorasT, {{{"HORA", "1"}, {"PLANTILLA", "PL1"}}});
+      continue;
+    }
+    EXPECT_EQ(result.outcome, JobOutcome::Failed);
+    ASSERT_TRUE(result.declined.has_value());
+    EXPECT_EQ(result.declined->chosen, "PL2");
+    EXPECT_EQ(result.declined->workTables, "PL1");
+    EXPECT_TRUE(user.errors.empty()) << "the user chose to stop: nothing to report";
+    EXPECT_EQ(user.messages, std::vector<std::string>{kNotice});
+    EXPECT_EQ(run.RunStatus, 0);
+    EXPECT_EQ(Snapshot(work.path()), before);
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+// ZarboWin for DOS writes SOLUC in code page 850 and says so in the header:
+// a room code with an accent must still find its room.
+TEST_F(ExportJobTest, SolucInADosCodePageMatchesTheWorkTablesCodes) {
+  fs::remove(work / "AULAT.DBF");
+  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AUÑ"}, {"ABREV_ITACA", "A102"}}});
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AUÑ"}});
+  std::string bytes = ReadFile(work / "SOLUC.DBF");
+  bytes[29] = '\x02';  // DOS 850
+  const std::size_t records = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+  for (std::size_t i = records; i < bytes.size(); ++i)
+    if (bytes[i] == '\xD1') bytes[i] = '\xA5';  // Ñ in code page 850
+  WriteFile(work / "SOLUC.DBF", bytes);
+
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+  EXPECT_EQ(XPath(result.outputFile, "string(//horario_grupo/@aula)"), "A102");
+}
+
+TEST_F(ExportJobTest, ABadValueInSolucNamesTheRowAndTheField) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}, {"MAT", "X", 2, 1, "1A", "PR1", "AU1"}});
+  std::string bytes = ReadFile(work / "SOLUC.DBF");
+  const auto le16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
+  bytes[le16(8) + le16(10) + 26] = 'x';  // the second row's DIA, after NUM, ASIG and TAREA
+  WriteFile(work / "SOLUC.DBF", bytes);
+
+  const ExportResult result = Run(WriteDocument(kDocumentUtf8));
+  EXPECT_EQ(result.outcome, JobOutcome::Failed);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(ui.errors[0], "El valor 'x' del campo DIA de la tabla " + PathText(work / "SOLUC.DBF") +
+                              " no es un número válido (fila 2).");
+}
+
+// ---------------------------------------------------------------------------
 // The batch tool: the same job, its summary and its exit codes.
 
 TEST_F(ExportJobTest, BatchToolToItaca) {
@@ -661,20 +876,30 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   WriteSoluc({{"MAT", "X", 1, 2, "1A", "PR1", "AU1"}, {"MAT", "X", 0, 1, "1A", "PR1", "AU1"}});
   const fs::path document = WriteDocument(Utf8(
       u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><centro codigo=\"1\" denominacion=\"IES\" "
-      u8"curso=\"2024\" version=\"1\"><sesiones_horario>"
+      u8"curso=\"2024\" version=\"1\"><plantillas_horario>"
+      u8"<plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" descripcion_cas=\"M\" turno=\"M\"/>"
+      u8"<plantilla_horario codigo=\"PL2\" descripcion_val=\"T\" descripcion_cas=\"T\" turno=\"T\"/>"
+      u8"</plantillas_horario><sesiones_horario>"
+      u8"<sesion_horario plantilla=\"PL2\" dia_semana=\"L\" sesion_orden=\"1\" "
+      u8"hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
       u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"2\" "
       u8"hora_desde=\"08:55\" hora_hasta=\"09:50\"/>"
       u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"1\" "
-      u8"hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario></centro>"));
+      u8"hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario>"
+      u8"<grupos><grupo codigo=\"G1A\"/></grupos></centro>"));
   const std::string base = "'" + tool.string() + "' to-itaca ";
   const std::string workdir = " --workdir '" + work.path().string() + "'";
 
   std::string out;
+  const fs::path reportFile = docs / "informe.txt";
   ASSERT_EQ(Shell(base + "'" + document.string() + "' --template PL1 --language CASTELLANO" +
-                      workdir,
+                      workdir + " --report '" + reportFile.string() + "'",
                   &out),
             0)
       << out;
+  EXPECT_NE(ReadFile(reportFile).find("fila 2 de SOLUC (grupo 1A, asignatura MAT"), std::string::npos)
+      << ReadFile(reportFile);
+  fs::remove(reportFile);
   EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
   EXPECT_NE(out.find((docs / "ResultadoDivavacentro.xml").string()), std::string::npos) << out;
   EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
@@ -686,6 +911,26 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   EXPECT_EQ(Shell(base + "'" + (docs / "otro.xml").string() + "'" + workdir, &out), 1) << out;
   EXPECT_NE(out.find(Utf8(u8"No existe archivo XML o Solución.")), std::string::npos) << out;
   EXPECT_EQ(Shell(base + workdir, &out), 2) << out;
+  EXPECT_NE(out.find("Orden mal escrita: Falta DOCUMENT, que es obligatorio."), std::string::npos) << out;
+  EXPECT_EQ(Shell(base + "'" + document.string() + "' --plantilla PL1" + workdir, &out), 2) << out;
+  EXPECT_NE(out.find("Orden mal escrita: No se esperaba: "), std::string::npos) << out;
+  EXPECT_NE(out.find("--plantilla"), std::string::npos) << out;
+  EXPECT_EQ(out.find("expected"), std::string::npos) << out;
+  EXPECT_EQ(Shell(base + "--help", &out), 0) << out;
+  EXPECT_NE(out.find("Uso: "), std::string::npos) << out;
+  EXPECT_NE(out.find("Opciones:\n  -h,--help"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Options"), std::string::npos) << out;
+
+  // A template other than DIASHORAST's is refused, naming both.
+  const auto before = Snapshot(work.path());
+  const std::string earlier = ReadFile(docs / "ResultadoDivavacentro.xml");
+  EXPECT_EQ(Shell(base + "'" + document.string() + "' --template PL2" + workdir, &out), 2) << out;
+  EXPECT_NE(out.find("La plantilla horaria 'PL2' no es la de las tablas de trabajo ('PL1', la de "
+                     "DIASHORAST)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Snapshot(work.path()), before);
+  EXPECT_EQ(ReadFile(docs / "ResultadoDivavacentro.xml"), earlier);
 }
 
 }  // namespace

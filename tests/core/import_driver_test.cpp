@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CodePage.h"
 #include "data/DbfTable.h"
 #include "data/FileLock.h"
 #include "data/WorkTables.h"
@@ -121,6 +122,14 @@ TEST_F(ImportDriverTest, FinishedRunSetsStatusDisablesButtonsAndCountsRows) {
   EXPECT_EQ(result.rowsPerTable.at("PROFT"), 2);
   EXPECT_EQ(result.rowsPerTable.at("DIASHORAST"), 0);
 
+  // The finished box carries the report: the rows written and where they went.
+  ASSERT_EQ(ui_.details.size(), 1u);
+  EXPECT_EQ(ui_.details[0], result.report.Text());
+  EXPECT_NE(ui_.details[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.details[0];
+  EXPECT_NE(ui_.details[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
+            std::string::npos)
+      << ui_.details[0];
+
   // Nothing of the run's staging is left behind.
   for (const auto& entry : fs::directory_iterator(state_.WorkDir))
     EXPECT_TRUE(entry.is_regular_file()) << entry.path();
@@ -176,6 +185,14 @@ TEST_F(ImportDriverTest, DocumentThatIsNotItacaIsRefusedBeforeAnyTableIsTouched)
       {"roto.xml", School().substr(0, 200), "roto.xml"},
       {"texto.xml", "esto no es XML", "texto.xml"},
       {"escuela.xml", std::string(kDeclaration) + "<escuela/>", "escuela"},
+      // The answer written for ITACA: a centro with timetables and none of what is read.
+      {"ResultadoDivavacentro.xml",
+       std::string(kDeclaration) +
+           "<centro><horarios_grupo><horario_grupo plantilla=\"P1\" grupo=\"1ESOA\"/>"
+           "</horarios_grupo><horarios_ocupaciones/></centro>",
+       "ResultadoDivavacentro.xml no es una exportación de ITACA de un centro: no tiene ningún "
+       "elemento aula, docente"},
+      {"centro-vacio.xml", std::string(kDeclaration) + "<centro/>", "centro-vacio.xml no es"},
   };
   for (const Case& c : cases) {
     MainState state = state_;

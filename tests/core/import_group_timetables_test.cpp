@@ -124,6 +124,13 @@ TEST_F(GroupTimetablesTest, OnlyTheChosenTemplateCountsLetterCaseIncluded) {
   EXPECT_EQ(rows[0].at("HORAS"), "2");
   EXPECT_EQ(f.run.counters.groupSessionsOtherTemplate, 2);
   EXPECT_EQ(f.run.counters.groupSessionsApplied, 2);
+  // Each session left out is in the report, named as ITACA knows it.
+  using Kind = RunReport::Kind;
+  ASSERT_EQ(f.run.report.Count(Kind::LeftOut, "sesión de grupo de otra plantilla"), 2);
+  EXPECT_EQ(f.run.report.Entries()[0].item,
+            "grupo 1B, curso C1, contenido M01, docente 111, aula R1, plantilla P2");
+  EXPECT_EQ(f.run.report.Entries()[1].item,
+            "grupo 1A, curso C1, contenido L01, docente 111, aula R1, plantilla p1");
 }
 
 TEST_F(GroupTimetablesTest, UnknownTeacherRoomAndClass) {
@@ -141,6 +148,16 @@ TEST_F(GroupTimetablesTest, UnknownTeacherRoomAndClass) {
   EXPECT_EQ(f.run.counters.groupSessionsNotInCatalogue, 1);
   EXPECT_EQ(f.run.counters.groupSessionsUnknownTeacher, 2);
   EXPECT_EQ(f.run.counters.groupSessionsUnknownRoom, 2);
+
+  using Kind = RunReport::Kind;
+  const RunReport& report = f.run.report;
+  EXPECT_EQ(report.Count(Kind::LeftOut), 1);
+  EXPECT_EQ(report.Count(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"),
+            1);
+  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"), 2);
+  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"), 2);
+  for (const RunReport::Entry& e : report.Entries())
+    EXPECT_NE(e.item.find("grupo 1A, curso C1, contenido "), std::string::npos) << e.item;
 }
 
 TEST_F(GroupTimetablesTest, WithoutTemplatesTheSessionsWithoutTemplateApply) {

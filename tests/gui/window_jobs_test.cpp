@@ -168,7 +168,8 @@ class WindowJobsTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("exportar") << "exportar" << "BExportar" << "message: No existe archivo";
     QTest::newRow("importar") << "importar" << "BImportar"
-                              << "message: No existe archivo XML o Solución.";
+                              << "message: No existe archivo XML o Solución.\n"
+                                 "No se ha elegido ningún documento de ITACA.";
   }
 
   void noFileInHostModeClosesWithMinusOne() {

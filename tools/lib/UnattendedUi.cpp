@@ -11,7 +11,8 @@ UnattendedUi::UnattendedUi(std::filesystem::path document, std::optional<std::st
 
 bool UnattendedUi::Confirm(Question question, const std::string& text) {
   questions.push_back(text);
-  return question != Question::TemplateScope;
+  // Yes only to removing idle groups and teachers; No to every template and to another template.
+  return question == Question::IdleRemoval;
 }
 
 TemplateChoice UnattendedUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,

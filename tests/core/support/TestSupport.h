@@ -70,7 +70,8 @@ class ScriptedUi : public UserInterface {
   std::function<TemplateChoice(TemplateDialogMode, const MainState&, const XmlDocument&)>
       templateDialog;
 
-  std::vector<std::string> messages;   // ShowMessage texts
+  std::vector<std::string> messages;   // ShowMessage texts, ShowFinished's included
+  std::vector<std::string> details;    // the details part of each ShowFinished
   std::vector<std::string> errors;     // ShowError texts
   std::vector<std::string> questions;  // Confirm texts
   std::vector<Question> asked;         // what each of them asks
@@ -79,6 +80,10 @@ class ScriptedUi : public UserInterface {
 
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowFinished(const std::string& text, const std::string& detailText) override {
+    messages.push_back(text);
+    details.push_back(detailText);
+  }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;
   TemplateChoice RunTemplateDialog(TemplateDialogMode mode, const MainState& state,

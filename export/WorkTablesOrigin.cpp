@@ -1,0 +1,70 @@
+#include "export/WorkTablesOrigin.h"
+
+#include <set>
+
+#include "data/CodePage.h"
+#include "data/DbfTable.h"
+#include "data/Error.h"
+#include "data/Itaca.h"
+#include "data/TextHelpers.h"
+#include "data/WorkDirectory.h"
+#include "data/WorkTables.h"
+
+namespace fs = std::filesystem;
+
+namespace tz {
+namespace {
+
+int WidthOf(WorkTable table, const std::string& field) {
+  for (const FieldDef& def : LayoutOf(table).fields)
+    if (def.name == field) return def.width;
+  return 0;
+}
+
+// An ITACA code as a work table holds it: trimmed and cut to the field.
+std::string Stored(const std::string& code, WorkTable table, const std::string& field) {
+  const std::string trimmed = AllTrim(code);
+  const int width = WidthOf(table, field);
+  return width > 0 ? RTrim(LeftChars(trimmed, width)) : trimmed;
+}
+
+}  // namespace
+
+void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document, const fs::path& workDir) {
+  const fs::path file = FindFileNoCase(workDir, TableName(WorkTable::GruposT) + ".DBF");
+  if (!FileExists(file)) return;
+
+  std::set<std::string> documentGroups;
+  for (const XmlElement& group : doc.SelectNodes(itaca::kGroups))
+    documentGroups.insert(Stored(group.Attribute("codigo"), WorkTable::GruposT, "CLAVE"));
+
+  DbfTable groups;
+  groups.Open(file, OpenMode::Shared);
+  bool anyGroup = false;
+  for (groups.First(); !groups.Eof(); groups.Next()) {
+    const std::string code = groups.GetText("CLAVE");
+    if (code.empty()) continue;
+    if (documentGroups.count(code)) return;
+    anyGroup = true;
+  }
+  if (!anyGroup) return;
+  throw Error("El documento " + PathText(document) +
+              " no es el del centro del que salieron las tablas de trabajo de la carpeta " +
+              PathText(workDir) + ": ninguno de los grupos de GRUPOST está entre los grupos del "
+              "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
+}
+
+std::string TemplateOfWorkTables(const fs::path& workDir) {
+  const fs::path file = FindFileNoCase(workDir, TableName(WorkTable::DiasHorasT) + ".DBF");
+  if (!FileExists(file)) return {};
+  DbfTable slots;
+  slots.Open(file, OpenMode::Shared);
+  slots.First();
+  return slots.Eof() ? std::string() : slots.GetText("PLANTILLA");
+}
+
+bool SameTemplate(const std::string& stored, const std::string& chosen) {
+  return stored == Stored(chosen, WorkTable::DiasHorasT, "PLANTILLA");
+}
+
+}  // namespace tz

@@ -1,0 +1,66 @@
+// RunReport: what a conversion run did and what it left out, for the user to check.
+//
+// A job fills one while it runs: the facts of the run (documents read and
+// written, template, language), the rows written per table, and every element
+// or row left out, written incomplete or stored with a changed code, each
+// identified as the user knows it (group, subject, teacher, day and order, or
+// the SOLUC row) with its reason. Text is Windows-1252, like the rest of the core.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tz {
+
+class RunReport {
+ public:
+  enum class Kind {
+    LeftOut,     // not written at all
+    Incomplete,  // written without some of its data
+    Changed      // written, with a code or text stored otherwise than it came
+  };
+
+  struct Entry {
+    Kind kind;
+    std::string reason;  // why, e.g. "de otra plantilla"
+    std::string item;    // which, e.g. "grupo 1ESOA, asignatura MAT, día 1, orden 3"
+  };
+
+  explicit RunReport(std::string title = {}) : title_(std::move(title)) {}
+
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // A fact of the run, shown above the figures as "label: value" (set again: replaced).
+  void SetFact(const std::string& label, std::string value);
+  // Rows the run wrote into `table` (set again: replaced).
+  void SetRows(const std::string& table, long rows) { rows_[table] = rows; }
+  void Add(Kind kind, std::string reason, std::string item);
+
+  const std::string& Title() const { return title_; }
+  const std::map<std::string, long>& Rows() const { return rows_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  long Count(Kind kind) const;
+  long Count(Kind kind, const std::string& reason) const;
+  // The reasons of one kind with their counts, in the order they first occurred.
+  std::vector<std::pair<std::string, long>> Reasons(Kind kind) const;
+
+  // The whole report as plain Spanish text, lines separated by "\r\n".
+  std::string Text() const;
+
+ private:
+  std::string title_;
+  std::vector<std::pair<std::string, std::string>> facts_;
+  std::map<std::string, long> rows_;
+  std::vector<Entry> entries_;
+};
+
+// The heading of each kind's part of the report ("Dejado fuera", ...).
+const char* KindHeading(RunReport::Kind kind);
+
+// Writes the report's text to `file` as UTF-8, lines ended by "\n",
+// replacing it. Throws Error naming the file when it cannot be written.
+void WriteReportFile(const RunReport& report, const std::filesystem::path& file);
+
+}  // namespace tz

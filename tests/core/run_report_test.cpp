@@ -1,0 +1,74 @@
+// The run's report: its figures, its text and its file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/Error.h"
+#include "jobs/RunReport.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+using Kind = RunReport::Kind;
+
+TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
+  RunReport report("Informe");
+  report.SetFact("Documento", "centro.xml");
+  report.SetFact("Documento", "otro.xml");  // set again: replaced
+  report.SetRows("PROFT", 2);
+  report.SetRows("ASIGT", 0);
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 1, orden 1");
+  report.Add(Kind::LeftOut, "clase que no está en el catálogo", "grupo 1ESOB");
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 2, orden 1");
+  report.Add(Kind::Incomplete, "docente desconocido", "grupo 1ESOA, docente 999");
+
+  EXPECT_EQ(report.Count(Kind::LeftOut), 3);
+  EXPECT_EQ(report.Count(Kind::LeftOut, "de otra plantilla"), 2);
+  EXPECT_EQ(report.Count(Kind::Changed), 0);
+  EXPECT_EQ(report.Reasons(Kind::LeftOut),
+            (std::vector<std::pair<std::string, long>>{{"de otra plantilla", 2},
+                                                       {"clase que no está en el catálogo", 1}}));
+  EXPECT_EQ(report.Text(),
+            "Informe\r\n"
+            "Documento: otro.xml\r\n"
+            "\r\n"
+            "Filas escritas:\r\n"
+            "  ASIGT: 0\r\n"
+            "  PROFT: 2\r\n"
+            "\r\n"
+            "Dejado fuera: 3\r\n"
+            "  de otra plantilla (2):\r\n"
+            "    grupo 1ESOA, día 1, orden 1\r\n"
+            "    grupo 1ESOA, día 2, orden 1\r\n"
+            "  clase que no está en el catálogo (1):\r\n"
+            "    grupo 1ESOB\r\n"
+            "\r\n"
+            "Escrito incompleto: 1\r\n"
+            "  docente desconocido (1):\r\n"
+            "    grupo 1ESOA, docente 999\r\n"
+            "\r\n"
+            "Guardado con cambios: nada\r\n");
+}
+
+TEST(RunReportTest, FileIsUtf8WithOneLineEndEach) {
+  test::TempDir dir;
+  RunReport report("Informe");
+  report.Add(Kind::LeftOut, "aula desconocida", "aula Música");
+  WriteReportFile(report, dir / "informe.txt");
+  const std::string bytes = test::ReadFile(dir / "informe.txt");
+  EXPECT_NE(bytes.find(test::Utf8(u8"aula Música\n")), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+
+  try {
+    WriteReportFile(report, dir / "no-existe" / "informe.txt");
+    FAIL() << "a report in a missing folder was written";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("No se puede escribir el informe"), std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("informe.txt"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tz

@@ -1,0 +1,80 @@
+// TableStore's housekeeping: the staging folders that killed runs left behind,
+// and messages that name the work directory's tables, never the staging copies.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "data/CodePage.h"
+#include "data/Error.h"
+#include "data/TableStore.h"
+#include "support/TestSupport.h"
+
+namespace tz {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteFile;
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// What a killed run leaves: its staging folder with a half-written table.
+void LeaveKilledRun(const fs::path& folder) {
+  fs::create_directory(folder);
+  WriteFile(folder / "DIASHORAST.DBF", "half written");
+}
+
+TEST(TableStore, TheNextRunRemovesTheStagingFoldersOfKilledRunsAndNothingElse) {
+  TempDir work;
+  LeaveKilledRun(work / "~transzarbo-4242-0");
+  LeaveKilledRun(work / "~transzarbo-17-3");
+  WriteFile(work / "GRUPOST.DBF", "a table");
+  // Not ours: other names, and a file with our folders' name.
+  for (const char* name : {"~transzarbo-notas", "~transzarbo-1-", "transzarbo-1-2", "~otro-1-2"})
+    fs::create_directory(work / name);
+  WriteFile(work / "~transzarbo-5-5", "a file, not a folder");
+
+  {
+    TableStore store(work.path());
+    store.CheckNotHeld({});  // takes the work directory, as every run does first
+    EXPECT_EQ(Entries(work.path()),
+              (std::set<std::string>{"GRUPOST.DBF", "~transzarbo-notas", "~transzarbo-1-",
+                                     "transzarbo-1-2", "~otro-1-2", "~transzarbo-5-5"}));
+  }
+}
+
+TEST(TableStore, LeftoversStayWhileAnotherConversionHoldsTheFolder) {
+  TempDir work;
+  TableStore running(work.path());
+  running.Create(WorkTable::DiasHorasT);  // a live run with its staging folder
+  LeaveKilledRun(work / "~transzarbo-4242-0");
+  const std::set<std::string> before = Entries(work.path());
+  ASSERT_EQ(before.size(), 2u);
+
+  TableStore second(work.path());
+  EXPECT_THROW(second.CheckNotHeld({}), Error);
+  EXPECT_EQ(Entries(work.path()), before) << "the live run's folder and the leftover both stay";
+}
+
+TEST(TableStore, MessagesNameTheWorkDirectorysTableNotTheStagingCopy) {
+  TempDir work;
+  TableStore store(work.path());
+  const std::string untouched = "No se puede leer la tabla " + PathText(work / "PROFT.DBF") + ".";
+  EXPECT_EQ(store.InWorkDirNames(untouched), untouched) << "nothing staged yet";
+
+  store.Create(WorkTable::DiasHorasT);
+  const std::string staged = PathText(store.PathOf(WorkTable::DiasHorasT));
+  ASSERT_NE(staged.find("~transzarbo-"), std::string::npos);
+  EXPECT_EQ(store.InWorkDirNames("No se puede escribir en la tabla " + staged + ": disco lleno. (" +
+                                 staged + ")"),
+            "No se puede escribir en la tabla " + PathText(work / "DIASHORAST.DBF") +
+                ": disco lleno. (" + PathText(work / "DIASHORAST.DBF") + ")");
+}
+
+}  // namespace
+}  // namespace tz
