@@ -312,13 +312,13 @@ std::vector<BadInput> Catalogue() {
       {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; }, JobOutcome::NoFile,
        "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
       {"another school's document", I,
-       Document(Replace(Replace(kSchool, "<grupo codigo=\"1ESOA\"", "<grupo codigo=\"2ESOC\""),
+       Document(Replace(Replace(kSmallSchool, "<grupo codigo=\"1ESOA\"", "<grupo codigo=\"2ESOC\""),
                         "<grupo codigo=\"1BATA\"", "<grupo codigo=\"2BATC\"")),
        F, "no es el del centro del que salieron las tablas de trabajo de la carpeta "},
       {"another template than DIASHORAST's, answered No", I,
        [](Scene& s) {
          WriteFile(s.document,
-                   Replace(kSchool, "</plantillas_horario>",
+                   Replace(kSmallSchool, "</plantillas_horario>",
                            "<plantilla_horario codigo=\"P2\" descripcion_val=\"V\" descripcion_cas=\"T\" "
                            "turno=\"Vesprada\"/></plantillas_horario>"));
          s.ui.templateDialog = [&ui = s.ui](TemplateDialogMode mode, const MainState& state,
