@@ -259,7 +259,8 @@ struct DbfTable::Impl {
     scratchKey.clear();
     for (std::size_t column : combo.columns) {
       std::string_view text;
-      if (dbf::TextView(Ref(column), row, text))
+      // Text in a DOS code page is converted first, so only Windows-1252 text is used in place.
+      if (codePage == TableCodePage::Windows1252 && dbf::TextView(Ref(column), row, text))
         dbf::LocateIndex::AppendPart(scratchKey, text);
       else
         dbf::LocateIndex::AppendPart(scratchKey, dbf::ReadText(Ref(column), row));
