@@ -124,12 +124,13 @@ TEST(DbfWriteAtClose, TheFileChangesOnlyAtCloseAndIsHeldAlone) {
   TempDir dir;
   const std::filesystem::path file = dir / "T.DBF";
   DbfTable::Create(file, kFields);
-  const std::string created = ReadFile(file);
+  const auto created = std::filesystem::file_size(file);
   {
     DbfTable table;
     table.Open(file, OpenMode::Shared, Writes::AtClose);
     AddRow(table, "A", "B", 1);
-    EXPECT_EQ(ReadFile(file), created);
+    // The size, not the bytes: Windows lets no one read a file held alone.
+    EXPECT_EQ(std::filesystem::file_size(file), created);
     DbfTable other;
     EXPECT_THROW(other.Open(file, OpenMode::Shared), Error);  // a reader would see the old rows
   }  // the destructor writes it

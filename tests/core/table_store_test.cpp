@@ -17,9 +17,13 @@ namespace fs = std::filesystem;
 using test::TempDir;
 using test::WriteFile;
 
+// The folder's entries, without the lock file by which Windows holds a work folder.
 std::set<std::string> Entries(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "~transzarbo.lock") names.insert(name);
+  }
   return names;
 }
 
