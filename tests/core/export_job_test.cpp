@@ -595,7 +595,8 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
        },
        "AULA"},
       {"a session line that is not a time",
-       [](ExportJobTest& t) { t.sessionLines = {" 1 de 8:00 a 08:55"}; }, "no es un valor entero"},
+       [](ExportJobTest& t) { t.sessionLines = {" 1 de 8:00 a 08:55"}; },
+       "la hora de inicio (hora_desde) '8:00' no es una hora válida"},
   };
   for (const bool earlierOutput : {false, true}) {
     for (const Case& c : cases) {
