@@ -57,10 +57,10 @@ std::string Summary(const ExportCounters& c) {
 int Run(const ToItacaOptions& options) {
   MainState state;
   state.TextLanguage = options.language ? Utf8ToCp1252(*options.language) : kValencian;
-  if (!options.workDir.empty()) state.WorkDir = options.workDir;
+  if (!options.workDir.empty()) state.WorkDir = PathFromUtf8(options.workDir);
 
   ConsoleAnswers answers;
-  answers.document = options.document;
+  answers.document = PathFromUtf8(options.document);
   if (options.templateCode) answers.templateCode = Utf8ToCp1252(*options.templateCode);
 
   ConsoleUi ui(answers, std::cout, std::cerr);
@@ -68,7 +68,7 @@ int Run(const ToItacaOptions& options) {
   if (ui.TemplateRefused()) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
-  std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << result.outputFile.string() << "\n"
+  std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile)) << "\n"
             << Cp1252ToUtf8("Idioma: " + state.TextLanguage + "\n" + Summary(result.counters) +
                             ReportCounts(result.report));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;

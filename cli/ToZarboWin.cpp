@@ -75,10 +75,10 @@ std::string Summary(const ImportResult& result, const std::string& language) {
 int Run(const ToZarboWinOptions& options) {
   MainState state;
   state.TextLanguage = options.language ? Utf8ToCp1252(*options.language) : kValencian;
-  if (!options.workDir.empty()) state.WorkDir = options.workDir;
+  if (!options.workDir.empty()) state.WorkDir = PathFromUtf8(options.workDir);
 
   ConsoleAnswers answers;
-  answers.document = options.document;
+  answers.document = PathFromUtf8(options.document);
   if (options.templateCode) answers.templateCode = Utf8ToCp1252(*options.templateCode);
   answers.allTemplates = options.allTemplates;
   answers.removeIdle = !options.keepIdle;

@@ -28,5 +28,7 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint
 
 // A path as Windows-1252 text, for messages.
 std::string PathText(const std::filesystem::path& path);
+// A path from UTF-8 text (a command line, a test), whatever the system's code page.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 }  // namespace tz

@@ -2,7 +2,8 @@
 //
 // Writes dBase level 7 tables (field names up to 31 characters, such as
 // ABREV_ITACA and SESION_ORDEN). Reads level 7, dBase III, dBase IV and Visual
-// FoxPro tables, because SOLUC comes from another program.
+// FoxPro tables, because SOLUC comes from another program; a table of a kind
+// Create does not make is read-only, and Append, Edit, Delete and Pack refuse it.
 //
 // Physical types of the work-table layouts (see WorkTables.h):
 //   Character -> 'C', width as given, Windows-1252 text, blank padded;

@@ -61,23 +61,25 @@ void FileReplacement::Stage(const fs::path& target, std::string_view bytes, cons
     if (error) os::RemoveFile(staged);
   }
   if (error) throw Error(failure + ": " + Reason(error) + ".");
-  entries_.push_back({staged, target, {}, failure});
+  entries_.push_back({staged, target, {}, failure, /*written=*/true});
   if (IsRegularFile(target)) entries_.back().replaced.push_back(target);
 }
 
 void FileReplacement::Adopt(const fs::path& ready, const fs::path& target, std::vector<fs::path> replaced) {
-  entries_.push_back({ready, target, std::move(replaced), {}});
+  entries_.push_back({ready, target, std::move(replaced), {}, /*written=*/false});
 }
 
 void FileReplacement::Commit() {
-  // One file that replaces at most itself: a single rename, never a moment without it.
-  if (entries_.size() == 1 && entries_[0].replaced.size() <= 1 &&
-      (entries_[0].replaced.empty() || entries_[0].replaced[0] == entries_[0].target)) {
+  // One written file that replaces at most itself: a single rename, never a
+  // moment without it. Adopted files (tables) always go the long way: Windows
+  // renames a file over another only when nothing holds the old one open, and
+  // a run holds its old tables while they are swapped.
+  if (entries_.size() == 1 && entries_[0].written &&
+      (entries_[0].replaced.empty() ||
+       (entries_[0].replaced.size() == 1 && entries_[0].replaced[0] == entries_[0].target))) {
     const Entry& entry = entries_[0];
     if (const std::error_code error = os::MoveReplacing(entry.staged, entry.target)) {
-      const std::string failure = entry.failure.empty()
-                                      ? "No se puede mover " + PathText(entry.staged) + " a " + PathText(entry.target)
-                                      : entry.failure;
+      const std::string failure = entry.failure;
       Discard();
       throw Error(failure + ": " + Reason(error) + ".");
     }

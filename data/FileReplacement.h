@@ -5,8 +5,8 @@
 // flushed to disk. Commit then moves the old files aside, the new ones in, and
 // drops the old ones. When a step fails, every move done so far is undone in
 // reverse and tz::Error names the file; a set destroyed before Commit removes
-// what it staged and changes nothing. A set of one file without companions is
-// replaced by a single rename, so readers see the old content or the new one.
+// what it staged and changes nothing. A set of one file written by Stage is put
+// in place by a single rename, so readers see the old content or the new one.
 #pragma once
 
 #include <filesystem>
@@ -43,6 +43,7 @@ class FileReplacement {
     std::filesystem::path staged, target;
     std::vector<std::filesystem::path> replaced;  // regular files that go
     std::string failure;                           // empty: name the move
+    bool written;                                  // by Stage, not adopted
   };
   void Discard();
 

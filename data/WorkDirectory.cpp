@@ -1,37 +1,20 @@
 #include "data/WorkDirectory.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "data/CodePage.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
+#include "data/platform/Os.h"
 
 namespace fs = std::filesystem;
 
 namespace tz {
-namespace {
-
-// dir/part, taking an existing entry whose name differs only in letter case.
-fs::path ChildNoCase(const fs::path& dir, const std::string& part) {
-  return FindFileNoCase(dir, part);
-}
-
-}  // namespace
 
 fs::path WorkDirectory() {
-#ifdef _WIN32
-  return fs::path("C:\\ZTEMP");
-#else
-  fs::path prefix;
-  if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) {
-    prefix = wine;
-  } else {
-    const char* home = std::getenv("HOME");
-    prefix = fs::path(home && *home ? home : ".") / ".wine";
-  }
-  return ChildNoCase(ChildNoCase(prefix, "drive_c"), "ZTEMP");
-#endif
+  const fs::path winePrefix = os::WinePrefix();
+  const fs::path driveC = winePrefix.empty() ? fs::path("C:\\") : FindFileNoCase(winePrefix, "drive_c");
+  return FindFileNoCase(driveC, "ZTEMP");
 }
 
 bool FileExists(const fs::path& file) {

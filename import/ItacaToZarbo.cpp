@@ -1,7 +1,5 @@
 #include "import/ItacaToZarbo.h"
 
-#include "data/CodePage.h"
-#include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
@@ -10,8 +8,6 @@
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
 #include "templates/TemplateModel.h"
-
-namespace fs = std::filesystem;
 
 namespace tz {
 namespace {

@@ -7,7 +7,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libcli11-dev \
 python3 python3-dbf python3-dbfread gdal-bin libxml2-utils xvfb xauth x11-utils fonts-liberation \
-clang libclang-rt-14-dev libxcb1-dev \
+clang libclang-rt-dev libxcb1-dev \
 qt6-translations-l10n fp-utils libchm-bin dpkg-dev lintian"
 missing=""
 for p in $PKGS; do

@@ -4,9 +4,12 @@
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
 #   - at 125 % and 200 %: sizes scaled, the window inside the work area;
+#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the viewer;
 #   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
 #     questions, "Proceso finalizado"), whose work tables must hold what
-#     transzarbo.exe writes from the same document with the same answers.
+#     transzarbo.exe writes from the same document with the same answers; and
+#     again with a template code and a language typed into the template dialog,
+#     closed by its close box;
 # Needs the Windows build (scripts/build-windows.sh). With --docs the pictures of
 # the window and the template dialog are copied to docs/.
 set -eu
@@ -91,18 +94,10 @@ for dpi in 120 192; do
 done
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
-echo "== Conversión completa de ITACA a ZarboWin por la ventana"
-DOC_DIR="$C/Escuela Mª José"
-mkdir -p "$DOC_DIR" "$C/ZTEMP" "$C/ZTEMP-cli"
-cp examples/centro-ejemplo.xml "$DOC_DIR/horari 2026.xml"
-DOC='C:\Escuela Mª José\horari 2026.xml'
-rm -f "$INI"
-drive run "$EXE" "$DOC" 'C:\capturas'
-[ ! -e "$INI" ] || { echo "FALLO   sin ZarboWin no se escribe Zarbowin.ini"; fail=1; }
-
-"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin "$DOC" --workdir 'C:\ZTEMP-cli' \
-  </dev/null >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
-python3 - "$C/ZTEMP" "$C/ZTEMP-cli" <<'PY' || fail=1
+# The work tables of the window's run against transzarbo.exe's, byte for byte
+# but for the date of the last update.
+same_tables() {  # window-folder batch-folder
+  python3 - "$1" "$2" <<'PY' || fail=1
 import os, struct, sys
 window, batch = sys.argv[1], sys.argv[2]
 def tables(folder):
@@ -121,6 +116,42 @@ for name in sorted(a):
     bad += not same
 sys.exit(1 if bad else 0)
 PY
+}
+
+echo "== Conversión completa de ITACA a ZarboWin por la ventana"
+DOC_DIR="$C/Escuela Mª José"
+mkdir -p "$DOC_DIR" "$C/ZTEMP" "$C/ZTEMP-cli"
+cp examples/centro-ejemplo.xml "$DOC_DIR/horari 2026.xml"
+DOC='C:\Escuela Mª José\horari 2026.xml'
+rm -f "$INI"
+drive run "$EXE" "$DOC" 'C:\capturas'
+[ ! -e "$INI" ] || { echo "FALLO   sin ZarboWin no se escribe Zarbowin.ini"; fail=1; }
+
+# The same document by a plain path: the batch tool is not what is tried here.
+mkdir -p "$C/escuela"
+cp examples/centro-ejemplo.xml "$C/escuela/centro-ejemplo.xml"
+"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin 'C:\escuela\centro-ejemplo.xml' --workdir 'C:\ZTEMP-cli' \
+  </dev/null >"$OUT/transzarbo.log" 2>&1 || { echo "FALLO   transzarbo.exe to-zarbowin"; cat "$OUT/transzarbo.log"; fail=1; }
+same_tables "$C/ZTEMP" "$C/ZTEMP-cli"
+
+echo "== Otra plantilla y otro idioma escritos en el diálogo, cerrado con su aspa"
+rm -rf "$C/ZTEMP" "$C/ZTEMP-cli2"
+mkdir -p "$C/ZTEMP" "$C/ZTEMP-cli2"
+drive typed "$EXE" "$DOC" VESPRADA CASTELLANO "Horario de tarde" V
+"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin 'C:\escuela\centro-ejemplo.xml' --template VESPRADA \
+  --language CASTELLANO --workdir 'C:\ZTEMP-cli2' </dev/null >"$OUT/transzarbo2.log" 2>&1 ||
+  { echo "FALLO   transzarbo.exe to-zarbowin --template VESPRADA"; cat "$OUT/transzarbo2.log"; fail=1; }
+same_tables "$C/ZTEMP" "$C/ZTEMP-cli2"
+
+echo "== Ayuda: ITACA.chm junto al programa"
+CHM=$(find "$BUILD" -name ITACA.chm -not -path "$OUT/*" -print -quit)
+if [ -n "$CHM" ]; then
+  cp "$CHM" "$C/TransZarbo/"
+  drive help "$EXE"
+else
+  echo "FALLO   no hay ITACA.chm en $BUILD"
+  fail=1
+fi
 
 for shot in ventana-principal-windows plantillas-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then
@@ -131,7 +162,7 @@ done
 
 echo "== Cifras"
 echo "TransZarboWinITACA.exe: $(stat -c %s "$DIST/TransZarboWinITACA.exe") bytes"
-grep arranque_ms "$OUT/driver.log" | awk '{ s += $2; n++; if ($2 > m) m = $2 } END { if (n) printf "arranque bajo Wine: media %d ms, máximo %d ms (%d arranques)\n", s / n, m, n }'
+grep arranque_ms "$OUT/driver.log" | awk '{ v = $2 + 0; s += v; n++; if (v > m) m = v } END { if (n) printf "arranque bajo Wine: media %d ms, máximo %d ms (%d arranques)\n", s / n, m, n }'
 if [ "$fail" -ne 0 ]; then
   echo "La prueba de la ventana de Windows ha FALLADO (detalles en $OUT)"
   exit 1

@@ -1,13 +1,15 @@
 #include "winapp/HelpBridge.h"
 
+#include <string>
 #include <system_error>
+
+#include "help/HelpTopics.h"
 
 namespace win {
 namespace {
 
 // From htmlhelp.h, which the program does not need to link against.
-constexpr UINT kDisplayToc = 0x0001;
-constexpr UINT kHelpContext = 0x000F;
+constexpr UINT kDisplayTopic = 0x0000;
 constexpr UINT kCloseAll = 0x0012;
 
 }  // namespace
@@ -29,14 +31,17 @@ bool HelpBridge::Ready() {
   return htmlHelp_ && std::filesystem::is_regular_file(helpFile_, ec);
 }
 
-bool HelpBridge::ShowContents(HWND caller) {
+bool HelpBridge::ShowPage(HWND caller, const char* page) {
   if (!Ready()) return false;
-  return htmlHelp_(caller, helpFile_.c_str(), kDisplayToc, 0) != nullptr;
+  std::wstring topic = helpFile_.wstring() + L"::/";
+  for (const char* c = page; *c; ++c) topic.push_back(static_cast<wchar_t>(*c));  // ASCII names
+  return htmlHelp_(caller, topic.c_str(), kDisplayTopic, 0) != nullptr;
 }
 
+bool HelpBridge::ShowContents(HWND caller) { return ShowPage(caller, help::kContentsPage); }
+
 bool HelpBridge::ShowContext(HWND caller, DWORD context) {
-  if (!Ready()) return false;
-  return htmlHelp_(caller, helpFile_.c_str(), kHelpContext, context) != nullptr;
+  return ShowPage(caller, help::TopicOfContext(static_cast<int>(context)));
 }
 
 }  // namespace win

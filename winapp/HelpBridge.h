@@ -18,14 +18,16 @@ class HelpBridge {
 
   const std::filesystem::path& HelpFile() const { return helpFile_; }
 
-  // The file's table of contents.
+  // The file's contents page, with its table of contents beside it.
   bool ShowContents(HWND caller);
-  // The topic of a help context number.
+  // The page of a help context number (help/HelpTopics.h: the file has no
+  // context map, so the page is opened by its name).
   bool ShowContext(HWND caller, DWORD context);
 
  private:
   using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
   bool Ready();
+  bool ShowPage(HWND caller, const char* page);
 
   std::filesystem::path helpFile_;
   HMODULE library_ = nullptr;

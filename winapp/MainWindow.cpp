@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -246,9 +247,15 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         focusBeforeDeactivation_ = GetFocus();
-      } else if (focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)) {
-        SetFocus(focusBeforeDeactivation_);
-        return 0;
+      } else {
+        // Back to the control that had the focus, or the first of the tab order.
+        HWND target = focusBeforeDeactivation_ && IsChild(hwnd_, focusBeforeDeactivation_)
+                          ? focusBeforeDeactivation_
+                          : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        if (target) {
+          SetFocus(target);
+          return 0;
+        }
       }
       break;
     case WM_DPICHANGED: {

@@ -101,7 +101,7 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ShowModel();
       // Activation runs once the dialog is up, so that its error box stands over it.
       PostMessageW(dialog_, kActivate, 0, 0);
-      return TRUE;
+      return TRUE;  // the first control takes the focus, as in the design's tab order
     case kActivate:
       RunEvent([this] { model_.Activate(); });
       return TRUE;
@@ -182,7 +182,6 @@ void TPlantillas::PlaceWindow() {
   const int left = Scale(kDesignPosition.x, dpi), top = Scale(kDesignPosition.y, dpi);
   const RECT placed = KeepInWorkArea(RECT{left, top, left + outer.cx, top + outer.cy});
   SetWindowPos(dialog_, nullptr, placed.left, placed.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetFocus(comboBoxPlantilla_);
 }
 
 template <typename Action>

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tz::os {
 
@@ -71,6 +72,10 @@ std::error_code MoveReplacing(const std::filesystem::path& from, const std::file
 // Deletes a file; one still open elsewhere goes once the last holder lets go.
 std::error_code RemoveFile(const std::filesystem::path& file);
 
+// The Wine prefix whose drive_c is C:\ for the Windows programs ($WINEPREFIX,
+// else ~/.wine); empty on Windows itself, where C:\ is the real drive.
+std::filesystem::path WinePrefix();
+
 // A number that no other running process shares, for temporary names.
 unsigned long ProcessId();
 
@@ -87,5 +92,9 @@ std::string RegionalDateTime(std::time_t moment, const std::string& localeName);
 int PortableErrno(const std::error_code& error);
 // The system's own text for an error, as Windows-1252.
 std::string SystemMessage(const std::error_code& error);
+
+// Readies the console for the batch tool's UTF-8 output and returns the
+// command-line arguments as UTF-8, whatever the system's code page.
+std::vector<std::string> PrepareConsole(int argc, char** argv);
 
 }  // namespace tz::os

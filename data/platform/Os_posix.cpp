@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/CodePage.h"
@@ -164,6 +165,12 @@ std::error_code MoveReplacing(const std::filesystem::path& from, const std::file
 std::error_code RemoveFile(const std::filesystem::path& file) {
   if (::unlink(file.c_str()) != 0) return LastError();
   return {};
+}
+
+std::filesystem::path WinePrefix() {
+  if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) return wine;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".wine";
 }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }

@@ -19,12 +19,14 @@
 #include "data/WorkTables.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
+#include "support/SmallSchool.h"
 #include "support/TestSupport.h"
 
 namespace tz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kSmallSchool;
 using test::ReadFile;
 using test::ReadRows;
 using test::Snapshot;
@@ -32,58 +34,6 @@ using test::TempDir;
 using test::Utf8;
 using test::WriteFile;
 
-// Every collection has two elements, so that every step reads it.
-const char* const kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
-<centro codigo="46000001" denominacion="IES Prova" curso="2024" version="1">
- <ensenanzas>
-  <ensenanza ensenanza="3" abreviatura="ESO"/>
-  <ensenanza ensenanza="5" abreviatura="BAT"/>
- </ensenanzas>
- <cursos>
-  <curso codigo="C1" abreviatura="1ESO" padre="" ensenanza="3"/>
-  <curso codigo="C2" abreviatura="1BAT" padre="" ensenanza="5"/>
- </cursos>
- <cursos_grupo>
-  <curso_grupo grupo="1ESOA" curso="C1"/>
-  <curso_grupo grupo="1BATA" curso="C2"/>
- </cursos_grupo>
- <grupos>
-  <grupo codigo="1ESOA" nombre="1r ESO A" turno="M" ensenanza="3" tutor_ppal="111A" tutor_sec=""/>
-  <grupo codigo="1BATA" nombre="1r BAT A" turno="M" ensenanza="5" tutor_ppal="" tutor_sec="222B"/>
- </grupos>
- <contenidos>
-  <contenido codigo="MAT1" curso="C1" nombre_val="Matemàtiques" nombre_cas="Matemáticas"/>
-  <contenido codigo="EF" curso="C2" nombre_val="Educació Física" nombre_cas="Educación Física"/>
- </contenidos>
- <ocupaciones>
-  <ocupacion codigo="12345" nombre_val="Guàrdia" nombre_cas="Guardia"/>
-  <ocupacion codigo="999" nombre_val="Reunió" nombre_cas="Reunión"/>
- </ocupaciones>
- <docentes>
-  <docente apellido1="García" apellido2="López" nombre="Ana" fecha_ingreso="01/09/2010" documento="111A" ensenanza="3"/>
-  <docente apellido1="Pérez" apellido2="Soler" nombre="Joan" fecha_ingreso="01/09/2015" documento="222B" ensenanza="5"/>
- </docentes>
- <aulas>
-  <aula codigo="A101" nombre="Aula 101"/>
-  <aula codigo="LAB" nombre="Laboratori"/>
- </aulas>
- <plantillas_horario>
-  <plantilla_horario codigo="P1" descripcion_val="Matí" descripcion_cas="Mañana" turno="Matí"/>
- </plantillas_horario>
- <sesiones_horario>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="1" hora_desde="08:00" hora_hasta="08:55"/>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="2" hora_desde="08:55" hora_hasta="09:50"/>
- </sesiones_horario>
- <horarios_grupo>
-  <horario_grupo plantilla="P1" grupo="1ESOA" curso="C1" contenido="MAT1" docente="111A" aula="A101"/>
-  <horario_grupo plantilla="P1" grupo="1BATA" curso="C2" contenido="EF" docente="222B" aula="LAB"/>
- </horarios_grupo>
- <horarios_ocupaciones>
-  <horario_ocupacion plantilla="P1" ocupacion="12345" docente="111A"/>
-  <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
- </horarios_ocupaciones>
-</centro>
-)";
 
 const char* const kEarlierOutput = "<centro codigo=\"anterior\"/>";
 
@@ -92,45 +42,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   if (at == std::string::npos) throw std::logic_error("not in the school: " + from);
   return text.replace(at, from.size(), to);
 }
-
-// Another program (ZarboWin) holding a file open with an exclusive lock, until destroyed.
-class HeldFile {
- public:
-  explicit HeldFile(const fs::path& file) {
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(toChild[0], 0);
-      ::dup2(fromChild[1], 1);
-      for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
-      const std::string script = (test::SourceDir() / "tests/python/hold_table.py").string();
-      ::execl(TZ_SYSTEM_PYTHON, TZ_SYSTEM_PYTHON, script.c_str(), file.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    release_ = toChild[1];
-    output_ = fromChild[0];  // kept open: the helper must not die of a broken pipe
-    std::string answer;
-    char c;
-    while (answer.size() < 64 && ::read(output_, &c, 1) == 1 && c != '\n') answer += c;
-    if (answer != "held") throw std::runtime_error("the helper did not lock: " + answer);
-  }
-  ~HeldFile() {
-    ::close(release_);
-    ::close(output_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  int output_ = -1;
-};
 
 // One scene per row: an earlier run's work tables with a SOLUC, the school's
 // document and the answer written to it by an earlier run.
@@ -141,7 +52,7 @@ struct Scene {
   fs::path document = docs / "centro.xml";
   MainState state;
   test::ScriptedUi ui;
-  std::unique_ptr<HeldFile> held;
+  std::unique_ptr<test::HeldByAnotherProcess> held;
   bool limitFileSize = false;  // run the job with writes limited to 1 KiB
   bool rootDefeats = false;    // file permissions, which root ignores
 
@@ -171,7 +82,7 @@ std::string MakeSoluc(const std::string& kind, const std::string& rows = kSolucR
 const Files& EarlierRun() {
   static const Files files = [] {
     TempDir dir;
-    WriteFile(dir / "centro.xml", Replace(kSchool, "hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""));
+    WriteFile(dir / "centro.xml", Replace(kSmallSchool, "hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""));
     MainState state;
     state.WorkDir = dir / "ztemp";
     fs::create_directory(state.WorkDir);
@@ -190,7 +101,7 @@ void Prepare(Scene& s) {
   fs::create_directory(s.work);
   fs::create_directory(s.docs);
   for (const auto& [name, bytes] : EarlierRun()) WriteFile(s.work / name, bytes);
-  WriteFile(s.document, kSchool);
+  WriteFile(s.document, kSmallSchool);
   WriteFile(OutputFileFor(s.document), kEarlierOutput);
   s.state.WorkDir = s.work;
   s.ui.files.push_back(s.document);
@@ -253,7 +164,7 @@ std::function<void(Scene&)> Document(const std::string& bytes) {
 }
 
 std::function<void(Scene&)> SchoolWith(const std::string& from, const std::string& to) {
-  return Document(Replace(kSchool, from, to));
+  return Document(Replace(kSmallSchool, from, to));
 }
 
 std::function<void(Scene&)> Soluc(const std::function<std::string(std::string)>& change) {
@@ -304,20 +215,20 @@ std::vector<BadInput> Catalogue() {
       {"not XML", Z, Document("esto no es XML\n"), F, notXml},
       {"another root", Z, Document("<?xml version=\"1.0\"?><escuela codigo=\"1\"/>"), F,
        "no es un documento de ITACA"},
-      {"truncated XML", Z, Document(std::string(kSchool).substr(0, 900)), F, notXml},
+      {"truncated XML", Z, Document(std::string(kSmallSchool).substr(0, 900)), F, notXml},
       // A DOCTYPE that declares entities is refused: nothing is fetched, expanded or kept.
       {"external entity", Z,
        [](Scene& s) {
          WriteFile(s.docs / "secreto.xml", "<aula codigo=\"SECRETO\" nombre=\"Secreto\"/>");
          WriteFile(s.document,
-                   Replace(Replace(kSchool, "<centro ",
+                   Replace(Replace(kSmallSchool, "<centro ",
                                    "<!DOCTYPE centro [<!ENTITY ext SYSTEM \"secreto.xml\">]>\n<centro "),
                            "<aulas>", "<aulas>&ext;"));
        },
        F, entities},
       {"entity expansion bomb", Z, SchoolWith("<centro ", kBomb + "<centro "), F, entities},
       {"bomb referenced in an attribute", Z,
-       Document(Replace(Replace(kSchool, "<centro ", kBomb + "<centro "), "nombre=\"Laboratori\"",
+       Document(Replace(Replace(kSmallSchool, "<centro ", kBomb + "<centro "), "nombre=\"Laboratori\"",
                         "nombre=\"&lol9;\"")),
        F, entities},
       {"entity declared, never used", I,
@@ -374,7 +285,7 @@ std::vector<BadInput> Catalogue() {
       // Collections of one element are read like any other.
       {"one room, one class session, one occupation session", Z,
        [](Scene& s) {
-         std::string school = Replace(kSchool, "<aula codigo=\"LAB\" nombre=\"Laboratori\"/>", "");
+         std::string school = Replace(kSmallSchool, "<aula codigo=\"LAB\" nombre=\"Laboratori\"/>", "");
          school = Replace(school,
                           "<horario_grupo plantilla=\"P1\" grupo=\"1BATA\" curso=\"C2\" "
                           "contenido=\"EF\" docente=\"222B\" aula=\"LAB\"/>",
@@ -394,7 +305,7 @@ std::vector<BadInput> Catalogue() {
       // A code longer than its field is compared as stored: its classes stay.
       {"subject code longer than ASIG_ITACA", Z,
        [](Scene& s) {
-         std::string school = Replace(kSchool, "codigo=\"MAT1\"", "codigo=\"MATEMATIQUES1\"");
+         std::string school = Replace(kSmallSchool, "codigo=\"MAT1\"", "codigo=\"MATEMATIQUES1\"");
          WriteFile(s.document, Replace(school, "contenido=\"MAT1\"", "contenido=\"MATEMATIQUES1\""));
        },
        JobOutcome::Finished, "",
@@ -413,7 +324,7 @@ std::vector<BadInput> Catalogue() {
        },
        JobOutcome::Finished, ""},
       {"work table held by ZarboWin", Z,
-       [](Scene& s) { s.held = std::make_unique<HeldFile>(s.Table("PROFT")); }, F, held},
+       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("PROFT")); }, F, held},
       {"read-only work folder", Z,
        [](Scene& s) {
          s.rootDefeats = true;
@@ -434,7 +345,7 @@ std::vector<BadInput> Catalogue() {
          const fs::path folder = s.docs / Utf8(u8"Curso 2024 – ñandú");
          fs::create_directory(folder);
          s.document = folder / Utf8(u8"centro educació.xml");
-         WriteFile(s.document, kSchool);
+         WriteFile(s.document, kSmallSchool);
          s.ui.files = {s.document};
        },
        JobOutcome::Finished, ""},
@@ -477,7 +388,7 @@ std::vector<BadInput> Catalogue() {
        F, "SOLUC"},
       // ...and its surroundings.
       {"work table held by ZarboWin", I,
-       [](Scene& s) { s.held = std::make_unique<HeldFile>(s.Table("GRUPOST")); }, F, held},
+       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("GRUPOST")); }, F, held},
       {"read-only work folder", I,
        [](Scene& s) {
          s.rootDefeats = true;
@@ -499,7 +410,7 @@ std::vector<BadInput> Catalogue() {
          const fs::path folder = s.docs / Utf8(u8"Curso 2024 – ñandú");
          fs::create_directory(folder);
          s.document = folder / Utf8(u8"centro educació.xml");
-         WriteFile(s.document, kSchool);
+         WriteFile(s.document, kSmallSchool);
          s.ui.files = {s.document};
        },
        JobOutcome::Finished, ""},

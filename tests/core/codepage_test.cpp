@@ -58,7 +58,7 @@ TEST(CodePage, EveryByteOfMalformedUtf8BecomesAQuestionMark) {
 }
 
 TEST(CodePage, PathTextIsWindowsText) {
-  EXPECT_EQ(PathText(std::filesystem::path(Utf8(u8"/tmp/Horário €.xml"))), "/tmp/Horário €.xml");
+  EXPECT_EQ(PathText(PathFromUtf8(Utf8(u8"/tmp/Horário €.xml"))), "/tmp/Horário €.xml");
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // second instance of this program running the same job at the same time.
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <map>
@@ -14,61 +12,27 @@
 #include "data/WorkTables.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
+#include "support/SmallSchool.h"
 #include "support/TestSupport.h"
 
 namespace tz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kSmallSchool;
 using test::ReadRows;
 using test::Row;
 using test::Snapshot;
 using test::TempDir;
 using test::WriteFile;
 
-// Every collection twice, so that every step writes rows. Each value named
-// in Variant() occurs once, so that a second school can differ in every table.
-const char* const kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
-<centro codigo="46000001" denominacion="IES Prova" curso="2024" version="1">
- <ensenanzas><ensenanza ensenanza="3" abreviatura="ESO"/><ensenanza ensenanza="5" abreviatura="BAT"/></ensenanzas>
- <cursos><curso codigo="C1" abreviatura="1ESO" padre="" ensenanza="3"/><curso codigo="C2" abreviatura="1BAT" padre="" ensenanza="5"/></cursos>
- <cursos_grupo><curso_grupo grupo="1ESOA" curso="C1"/><curso_grupo grupo="1BATA" curso="C2"/></cursos_grupo>
- <grupos>
-  <grupo codigo="1ESOA" nombre="Grup A" turno="M" ensenanza="3" tutor_ppal="111A" tutor_sec=""/>
-  <grupo codigo="1BATA" nombre="1r BAT A" turno="M" ensenanza="5" tutor_ppal="" tutor_sec="222B"/>
- </grupos>
- <contenidos>
-  <contenido codigo="MAT1" curso="C1" nombre_val="Matemàtiques" nombre_cas="Matemáticas"/>
-  <contenido codigo="EF" curso="C2" nombre_val="Educació Física" nombre_cas="Educación Física"/>
- </contenidos>
- <ocupaciones><ocupacion codigo="12345" nombre_val="Guàrdia" nombre_cas="Guardia"/><ocupacion codigo="999" nombre_val="Reunió" nombre_cas="Reunión"/></ocupaciones>
- <docentes>
-  <docente apellido1="García" apellido2="López" nombre="Ana" fecha_ingreso="01/09/2010" documento="111A" ensenanza="3"/>
-  <docente apellido1="Pérez" apellido2="Soler" nombre="Joan" fecha_ingreso="01/09/2015" documento="222B" ensenanza="5"/>
- </docentes>
- <aulas><aula codigo="A101" nombre="Aula 101"/><aula codigo="LAB" nombre="Laboratori"/></aulas>
- <plantillas_horario><plantilla_horario codigo="P1" descripcion_val="Matí" descripcion_cas="Mañana" turno="Matí"/></plantillas_horario>
- <sesiones_horario>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="1" hora_desde="08:00" hora_hasta="08:55"/>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="2" hora_desde="08:55" hora_hasta="09:50"/>
- </sesiones_horario>
- <horarios_grupo>
-  <horario_grupo plantilla="P1" grupo="1ESOA" curso="C1" contenido="MAT1" docente="111A" aula="A101"/>
-  <horario_grupo plantilla="P1" grupo="1BATA" curso="C2" contenido="EF" docente="222B" aula="LAB"/>
- </horarios_grupo>
- <horarios_ocupaciones>
-  <horario_ocupacion plantilla="P1" ocupacion="12345" docente="111A"/>
-  <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
- </horarios_ocupaciones>
-</centro>
-)";
 
-// The same school with something changed in what every work table holds.
+// The small school with something changed in what every work table holds.
 std::string Variant() {
-  std::string text = kSchool;
+  std::string text = kSmallSchool;
   const std::vector<std::pair<std::string, std::string>> changes = {
       {"abreviatura=\"1ESO\"", "abreviatura=\"1ESOX\""},  // CURSOST
-      {"nombre=\"Grup A\"", "nombre=\"Grup X\""},           // GRUPOST
+      {"nombre=\"1r ESO A\"", "nombre=\"1r ESO X\""},       // GRUPOST
       {"Matemàtiques", "Àlgebra"},                          // ASIGNOMT, ASIGT
       {"nombre=\"Ana\"", "nombre=\"Xènia\""},               // PROFT
       {"nombre=\"Aula 101\"", "nombre=\"Aula X\""},         // AULAT
@@ -108,50 +72,11 @@ JobOutcome Import(const fs::path& work, const fs::path& document) {
   return RunItacaToZarbo(state, ui).outcome;
 }
 
-// A child process that holds `file` with an exclusive flock, as ZarboWin does,
-// until the object is destroyed.
-class LockingProcess {
- public:
-  explicit LockingProcess(const fs::path& file) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(file.c_str(), O_RDWR);
-      const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 'n';
-    (void)!::read(ready[0], &ok, 1);
-    ::close(ready[0]);
-    if (ok != 'y') throw std::runtime_error("the child could not lock " + file.string());
-  }
-  ~LockingProcess() {
-    ::close(release_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  LockingProcess(const LockingProcess&) = delete;
-  LockingProcess& operator=(const LockingProcess&) = delete;
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
-
 class ConcurrentAccessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(work_);
-    WriteFile(schoolA_, kSchool);
+    WriteFile(schoolA_, kSmallSchool);
     WriteFile(schoolB_, Variant());
   }
 
@@ -193,7 +118,7 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
     ui.files.push_back(schoolB_);
     JobOutcome outcome;
     {
-      LockingProcess zarbowin(work_ / (std::string(c.table) + ".DBF"));
+      test::HeldByAnotherProcess zarbowin(work_ / (std::string(c.table) + ".DBF"));
       outcome = c.toItaca ? RunZarboToItaca(state, ui).outcome : RunItacaToZarbo(state, ui).outcome;
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);

@@ -1,11 +1,6 @@
 // Table opens exclude each other through OS file locks, in this process and across processes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/FileLock.h"
@@ -15,46 +10,6 @@ namespace tz {
 namespace {
 
 using test::TempDir;
-
-// Another process that holds a flock on the file until it is released.
-class LockingProcess {
- public:
-  LockingProcess(const std::filesystem::path& file, bool exclusive) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(file.c_str(), O_RDONLY);
-      const char ok = (fd >= 0 && ::flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0) ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 'n';
-    (void)!::read(ready[0], &ok, 1);
-    ::close(ready[0]);
-    locked_ = ok == 'y';
-  }
-  ~LockingProcess() { Release(); }
-  bool locked() const { return locked_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 std::string OpenError(const std::filesystem::path& file, OpenMode mode) {
   DbfTable t;
@@ -98,14 +53,14 @@ TEST_F(DbfLock, ExclusiveOpenExcludesEveryOther) {
 
 TEST_F(DbfLock, AnotherProcessHoldingTheFileBlocksExclusiveOpens) {
   {
-    LockingProcess other(file_, /*exclusive=*/false);
-    ASSERT_TRUE(other.locked());
+    test::HeldByAnotherProcess other(file_, /*exclusive=*/false);
+    ASSERT_TRUE(other.held());
     EXPECT_EQ(OpenError(file_, OpenMode::Shared), "");
     EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
   }
   {
-    LockingProcess other(file_, /*exclusive=*/true);
-    ASSERT_TRUE(other.locked());
+    test::HeldByAnotherProcess other(file_, /*exclusive=*/true);
+    ASSERT_TRUE(other.held());
     EXPECT_EQ(OpenError(file_, OpenMode::Shared), HeldByAnotherProgramMessage(file_));
   }
   EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), "");
@@ -122,8 +77,8 @@ TEST_F(DbfLock, PackFailsAsTextWhileAnotherHolderExistsAndRestoresTheSharedLock)
   t.First();
   t.Delete();
   {
-    LockingProcess other(file_, /*exclusive=*/false);
-    ASSERT_TRUE(other.locked());
+    test::HeldByAnotherProcess other(file_, /*exclusive=*/false);
+    ASSERT_TRUE(other.held());
     EXPECT_EQ(t.Pack(), HeldByAnotherProgramMessage(file_));
     EXPECT_EQ(t.RowCount(), 2);
     t.Append();  // the table stays usable

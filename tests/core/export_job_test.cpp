@@ -112,9 +112,11 @@ const char* const kDocumentUtf8 =
     "<centro codigo=\"46000001\" denominacion=\"IES\" curso=\"2024\" version=\"1.0\">"
     "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas></centro>\n";
 
-// The ITACA codes come back from these rows; the letters say which table gave what.
-class ExportJobTest : public ::testing::Test {
- public:
+// One export scene: a work folder with an earlier import's tables, a folder
+// for the documents, the window's state and a user whose template dialog hands
+// back `sessionLines`. The ITACA codes come back from these rows; the letters
+// say which table gave what.
+struct ExportScene {
   TempDir work;
   TempDir docs;
   MainState state;
@@ -122,7 +124,7 @@ class ExportJobTest : public ::testing::Test {
   std::vector<std::string> sessionLines = {" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50",
                                            " 5 de 11:05 a 12:00"};
 
-  void SetUp() override {
+  ExportScene() {
     setenv("TZ", "UTC", 1);
     tzset();
     state.WorkDir = work.path();
@@ -169,6 +171,14 @@ class ExportJobTest : public ::testing::Test {
     ui.files.push_back(document);
     return RunZarboToItaca(state, ui, [] { return kMoment; });
   }
+
+  ExportScene(const ExportScene&) = delete;  // the template dialog refers to this scene
+  ExportScene& operator=(const ExportScene&) = delete;
+};
+
+class ExportJobTest : public ::testing::Test, public ExportScene {
+ protected:
+  using ExportScene::Run;  // not the framework's own Run
 };
 
 // ---------------------------------------------------------------------------
@@ -579,50 +589,49 @@ TEST_F(ExportJobTest, UnusableDocumentStopsBeforeAnythingChanges) {
 // Any failure after DIASHORAST was rebuilt leaves the work tables byte for byte
 // and the output as it was: absent, or the earlier file unchanged.
 TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) {
+  // Each row starts from a scene of its own with a SOLUC of one placed class.
+  struct Scene : ExportScene {
+    DbfTable held;  // a table the row keeps open, as another program would
+  };
   struct Case {
     const char* name;
-    std::function<void(ExportJobTest&)> arrange;
+    std::function<void(Scene&)> arrange;
     const char* inMessage;
   };
   const std::vector<Case> cases = {
-      {"PROFT held by another program", nullptr, "PROFT"},
-      {"DIASHORAST held by another program (the swap fails)", nullptr, "DIASHORAST"},
-      {"CURSOST missing", [](ExportJobTest& t) { fs::remove(t.work / "CURSOST.DBF"); }, "CURSOST"},
+      {"PROFT held by another program",
+       [](Scene& s) { s.held.Open(s.work / "PROFT.DBF", OpenMode::Exclusive); }, "PROFT"},
+      {"DIASHORAST held by another program (the swap fails)",
+       [](Scene& s) { s.held.Open(s.work / "DIASHORAST.DBF", OpenMode::Exclusive); }, "DIASHORAST"},
+      {"CURSOST missing", [](Scene& s) { fs::remove(s.work / "CURSOST.DBF"); }, "CURSOST"},
       {"SOLUC without AULA",
-       [](ExportJobTest& t) {
-         fs::remove(t.work / "SOLUC.DBF");
-         t.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", ""}}, "db3-no-aula");
+       [](Scene& s) {
+         fs::remove(s.work / "SOLUC.DBF");
+         s.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", ""}}, "db3-no-aula");
        },
        "AULA"},
       {"a session line that is not a time",
-       [](ExportJobTest& t) { t.sessionLines = {" 1 de 8:00 a 08:55"}; },
+       [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; },
        "la hora de inicio (hora_desde) '8:00' no es una hora válida"},
   };
   for (const bool earlierOutput : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (earlierOutput ? ", earlier output" : ""));
-      fs::remove(work / "SOLUC.DBF");
-      WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
-      if (c.arrange) c.arrange(*this);
-      const fs::path output = docs / "ResultadoDivavacentro.xml";
-      fs::remove(output);
+      Scene s;
+      s.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+      const fs::path output = s.docs / "ResultadoDivavacentro.xml";
       if (earlierOutput) WriteFile(output, "earlier output");
-      const fs::path document = WriteDocument(kDocumentUtf8);
+      const fs::path document = s.WriteDocument(kDocumentUtf8);
+      c.arrange(s);
 
-      DbfTable held;
-      if (std::string(c.name).rfind("PROFT held", 0) == 0)
-        held.Open(work / "PROFT.DBF", OpenMode::Exclusive);
-      if (std::string(c.name).rfind("DIASHORAST held", 0) == 0)
-        held.Open(work / "DIASHORAST.DBF", OpenMode::Exclusive);
-
-      const auto before = Snapshot(work.path());
+      const auto before = Snapshot(s.work.path());
       test::ScriptedUi user;
-      user.templateDialog = ui.templateDialog;
+      user.templateDialog = s.ui.templateDialog;
       user.files.push_back(document);
       MainState run;
-      run.WorkDir = work.path();
+      run.WorkDir = s.work.path();
       const ExportResult result = RunZarboToItaca(run, user, [] { return kMoment; });
-      held.Close();
+      s.held.Close();
 
       EXPECT_EQ(result.outcome, JobOutcome::Failed);
       ASSERT_EQ(user.errors.size(), 1u);
@@ -631,17 +640,14 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
       EXPECT_EQ(user.waitCursorDepth, 0);
       EXPECT_EQ(run.RunStatus, 0);
       EXPECT_TRUE(run.JobButtonsEnabled);
-      EXPECT_EQ(Snapshot(work.path()), before);
+      EXPECT_EQ(Snapshot(s.work.path()), before);
       if (earlierOutput)
         EXPECT_EQ(ReadFile(output), "earlier output");
       else
         EXPECT_FALSE(fs::exists(output));
       std::size_t docFiles = 0;
-      for (const auto& e : fs::directory_iterator(docs.path())) (void)e, ++docFiles;
+      for (const auto& e : fs::directory_iterator(s.docs.path())) (void)e, ++docFiles;
       EXPECT_EQ(docFiles, earlierOutput ? 2u : 1u) << "no temporary file left beside the document";
-
-      if (!fs::exists(work / "CURSOST.DBF")) AddRows(work.path(), WorkTable::CursosT, {});
-      sessionLines = {" 1 de 08:00 a 08:55"};
     }
   }
 }

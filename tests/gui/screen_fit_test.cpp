@@ -74,7 +74,9 @@ class ScreenFitTest : public QObject {
     tz::MainState state;
     state.XmlFileName = dir_.filePath("centro.xml").toStdString();
     state.WorkDir = dir_.path().toStdString();
-    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state);
+    tz::XmlDocument doc;
+    QVERIFY(doc.Load(state.XmlFileName));
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     CheckPlaced(dialog, QPoint(444, 334));

@@ -7,9 +7,16 @@
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
+//   winapp_driver help EXE                     "F1 Ayuda" and F1 open the help viewer
+//                                              (ITACA.chm beside the program)
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
+//   winapp_driver typed EXE XMLFILE CODE LANGUAGE NAME SHIFT
+//                                              the same, with a template code and a
+//                                              language typed in the template dialog
+//                                              (whose labels must then show NAME and
+//                                              SHIFT), closed by its close box
 #include <windows.h>
 
 #include <chrono>
@@ -326,7 +333,70 @@ int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
   return failures == 0 ? 0 : 1;
 }
 
-int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir) {
+// A visible top-level window of the process that is neither of the given ones.
+HWND FindOtherWindow(DWORD processId, HWND known) {
+  struct Search {
+    DWORD processId;
+    HWND known;
+    HWND found;
+  } search{processId, known, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || window == s->known || !IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int Help(const std::wstring& exe) {
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  // "F1 Ayuda" opens the contents, F1 the focused control's page, in the help viewer.
+  const struct {
+    const wchar_t* what;
+    std::function<void()> press;
+  } requests[] = {
+      {L"\"F1 Ayuda\" abre la ayuda", [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
+      {L"F1 sobre \"Aceptar\" abre la ayuda", [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
+  };
+  for (const auto& request : requests) {
+    request.press();
+    HWND viewer = WaitFor([&] { return FindOtherWindow(pid, form); }, 20000);
+    Check(viewer != nullptr, std::wstring(request.what) + (viewer ? L" (\"" + Text(viewer) + L"\")" : L""));
+    if (!viewer) continue;
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    WaitFor([&] { return IsWindow(viewer) ? nullptr : form; }, 10000);
+  }
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+// Replaces the text of an edit field as typed keys would, one character at a time.
+void Type(HWND edit, const std::wstring& text) {
+  PostMessageW(edit, EM_SETSEL, 0, -1);
+  PostMessageW(edit, WM_CLEAR, 0, 0);
+  for (const wchar_t c : text) PostMessageW(edit, WM_CHAR, c, 1);
+}
+
+struct Typed {
+  std::wstring templateCode, language;  // what is typed into the template dialog
+  std::wstring name, shift;             // what its labels must then show
+};
+
+int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir,
+        const Typed* typed) {
   Started started = Start(exe, L"");
   const DWORD pid = started.process.dwProcessId;
   HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
@@ -353,15 +423,21 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   const auto focused = [&]() -> HWND {
     return GetGUIThreadInfo(started.process.dwThreadId, &thread) ? thread.hwndFocus : nullptr;
   };
+  SetForegroundWindow(form);
+  const auto focusedIn = [&]() -> HWND {
+    HWND now = focused();
+    return now && IsChild(form, now) ? now : nullptr;
+  };
+  WaitFor(focusedIn, 5000);
   const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose, ids::MainComboBoxValCast};
   std::wstring walked;
   bool inOrder = true;
   for (const int id : order) {
-    PressKey(focused() ? focused() : form, VK_TAB);
-    Pump(200);
-    HWND now = focused();
+    HWND before = focusedIn();
+    PressKey(before ? before : form, VK_TAB);
+    HWND now = WaitFor([&] { HWND f = focusedIn(); return f != before ? f : nullptr; }, 3000);
     walked += std::to_wstring(now ? GetDlgCtrlID(now) : 0) + L" ";
-    if (now != FindControl(form, id) && GetParent(now) != FindControl(form, id)) inOrder = false;
+    if (!now || (now != FindControl(form, id) && GetParent(now) != FindControl(form, id))) inOrder = false;
   }
   Check(inOrder, L"orden de tabulaci\u00f3n (" + walked + L")");
 
@@ -407,7 +483,19 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   PressKey(typing, VK_ESCAPE);
   Pump(500);
   Check(IsWindow(dialog) && IsWindowVisible(dialog), L"Escape no cierra el di\u00e1logo");
-  PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
+  if (!typed) {
+    PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
+  } else {
+    // Typing runs the update; the close box then takes the selection as "Continuar" would.
+    Type(typing, typed->templateCode);
+    Type(EditOf(FindControl(dialog, ids::DialogComboBoxValCast)), typed->language);
+    HWND nameLabel = FindControl(dialog, ids::LabelNombre);
+    WaitFor([&] { return Text(nameLabel) == typed->name ? nameLabel : nullptr; }, 10000);
+    const std::wstring name = Text(nameLabel), shift = Text(FindControl(dialog, ids::LabelTurno));
+    Check(name == typed->name && shift == typed->shift,
+          L"lo escrito cambia horario y turno (\"" + name + L"\", \"" + shift + L"\")");
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
 
   std::vector<std::wstring> questions;
   std::wstring finalText;
@@ -435,7 +523,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     }
     Pump(100);
   }
-  Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
+  if (!typed)
+    Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
   Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
   HWND bImportar = FindControl(form, ids::BImportar);
   WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; }, 10000);
@@ -452,8 +541,14 @@ int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
+  if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
-  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"");
-  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA]");
+  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
+  if (args.size() == 7 && args[0] == L"typed") {
+    const Typed typed{args[3], args[4], args[5], args[6]};
+    return Run(args[1], args[2], L"", &typed);
+  }
+  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA] |"
+        L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
 }

@@ -1,15 +1,11 @@
 #include "support/TestSupport.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
+#include "data/platform/Os.h"
 #include "templates/TemplateModel.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +16,7 @@ TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate =
-        fs::temp_directory_path() / ("tztest-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        fs::temp_directory_path() / ("tztest-" + std::to_string(os::ProcessId()) + "-" + std::to_string(rd()));
     if (fs::create_directory(candidate)) {
       path_ = candidate;
       return;
@@ -78,25 +74,6 @@ std::vector<Row> ReadRows(const fs::path& dbf) {
 }
 
 fs::path SourceDir() { return fs::path(TZ_SOURCE_DIR); }
-
-int RunPython(const std::vector<std::string>& args, std::string* out) {
-  std::string command = TZ_SYSTEM_PYTHON;
-  for (const std::string& arg : args) {
-    command += " '";
-    for (char c : arg) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += "'";
-  }
-  command += " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer{};
-  std::string output;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  if (out) *out = output;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::optional<fs::path> ScriptedUi::ChooseXmlFile() {
   if (files.empty()) return std::nullopt;

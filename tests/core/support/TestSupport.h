@@ -44,6 +44,24 @@ std::vector<Row> ReadRows(const std::filesystem::path& dbf);
 int RunPython(const std::vector<std::string>& args, std::string* out = nullptr);
 std::filesystem::path SourceDir();
 
+// Another process holding `file` with a flock, as ZarboWin holds the tables it
+// works on, until Release() or destruction. Throws std::runtime_error when the
+// lock cannot be had, so a test never runs believing the file is held.
+class HeldByAnotherProcess {
+ public:
+  explicit HeldByAnotherProcess(const std::filesystem::path& file, bool exclusive = true);
+  ~HeldByAnotherProcess() { Release(); }
+  HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
+  HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
+
+  bool held() const { return pid_ > 0; }
+  void Release();
+
+ private:
+  int pid_ = -1;
+  int release_ = -1;
+};
+
 // A user that answers from a script and records what it was shown.
 class ScriptedUi : public UserInterface {
  public:
