@@ -1,5 +1,6 @@
 #include "import/ItacaToZarbo.h"
 
+#include "data/CodePage.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
