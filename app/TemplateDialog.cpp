@@ -197,6 +197,9 @@ void TemplateDialog::ShowModel() {
 void TemplateDialog::Continuar() {
   try {
     choice_ = model_.Continue();
+  } catch (const tz::UnknownTemplateError& error) {
+    ui::ShowErrorMessage(this, ui::FromCore(error.what()));
+    return;  // stays open for another code
   } catch (const std::exception& error) {
     ui::ShowErrorMessage(this, ui::FromCore(error.what()));
     choice_ = model_.Close();

@@ -50,8 +50,14 @@ bool ConsoleUi::Confirm(Question question, const std::string& text) {
 
 TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainState& state,
                                             const XmlDocument& doc) {
-  TemplateChoice choice =
-      RunTemplateDialogUnattended(mode, state, doc, *this, answers_.templateCode, std::nullopt);
+  TemplateChoice choice;
+  try {
+    choice =
+        RunTemplateDialogUnattended(mode, state, doc, *this, answers_.templateCode, std::nullopt);
+  } catch (const UnknownTemplateError&) {
+    templateRefused_ = true;
+    throw;
+  }
   Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
                   ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)");
   return choice;

@@ -34,12 +34,16 @@ class ConsoleUi : public UserInterface {
                                    const XmlDocument& doc) override;
   void SetWaitCursor(bool) override {}
 
+  // The template given is not one of the document's: wrong usage, not a failure.
+  bool TemplateRefused() const { return templateRefused_; }
+
  private:
   void Print(std::ostream& stream, const std::string& text);
 
   ConsoleAnswers answers_;
   std::ostream& out_;
   std::ostream& err_;
+  bool templateRefused_ = false;
 };
 
 }  // namespace tz::cli

@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/LanguageOption.h"
 #include "cli/ReportOutput.h"
 #include "data/CodePage.h"
 #include "data/MainState.h"
@@ -74,10 +75,12 @@ int Run(const ToItacaOptions& options) {
                  " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
     return 2;
   }
+  if (ui.TemplateRefused()) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
   std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile)) << "\n"
-            << Cp1252ToUtf8(Summary(result.counters) + ReportCounts(result.report));
+            << Cp1252ToUtf8("Idioma: " + state.TextLanguage + "\n" + Summary(result.counters) +
+                            ReportCounts(result.report));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 
@@ -98,6 +101,7 @@ void AddToItacaCommand(CLI::App& app, int& exitCode) {
       ->type_name(text("CÓDIGO"));
   command->add_option("--language", options->language,
                       text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"))
+      ->transform(LanguageValidator())
       ->type_name("TEXTO");
   command->add_option("--workdir", options->workDir,
                       text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))

@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/LanguageOption.h"
 #include "cli/ReportOutput.h"
 #include "data/CodePage.h"
 #include "data/MainState.h"
@@ -43,9 +44,10 @@ const char* kFooter =
     "documento, 2 si la orden está mal escrita.";
 
 // Built as Windows-1252 like every text of the core, converted once for the terminal.
-std::string Summary(const ImportResult& result) {
+std::string Summary(const ImportResult& result, const std::string& language) {
   std::ostringstream out;
-  out << "\nFilas escritas:\n";
+  out << "\nIdioma: " << language << "\n";
+  out << "Filas escritas:\n";
   for (const auto& [table, rows] : result.rowsPerTable) out << "  " << table << ": " << rows << "\n";
 
   const ImportCounters& c = result.counters;
@@ -58,6 +60,14 @@ std::string Summary(const ImportResult& result) {
       << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
       << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "
       << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
+  if (c.codesChanged > 0)
+    out << "Aviso: " << c.codesChanged
+        << " códigos de ITACA no caben en su campo o llevan caracteres que Windows-1252 no tiene:\n"
+           "  se han guardado cambiados, y ITACA no los reconocerá cuando vuelva el horario\n"
+           "  (el informe dice cuáles).\n";
+  if (c.textsShortened > 0)
+    out << "Nombres y otros textos guardados con caracteres de menos o cambiados por '?': "
+        << c.textsShortened << "\n";
   out << ReportCounts(result.report);
   return out.str();
 }
@@ -75,8 +85,9 @@ int Run(const ToZarboWinOptions& options) {
 
   ConsoleUi ui(answers, std::cout, std::cerr);
   const ImportResult result = RunItacaToZarbo(state, ui);
+  if (ui.TemplateRefused()) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
-  std::cout << Cp1252ToUtf8(Summary(result));
+  std::cout << Cp1252ToUtf8(Summary(result, state.TextLanguage));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 
@@ -96,6 +107,7 @@ void AddToZarboWinCommand(CLI::App& app, int& exitCode) {
       ->type_name("CODIGO");
   command->add_option("--language", options->language,
                       text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"))
+      ->transform(LanguageValidator())
       ->type_name("TEXTO");
   command->add_flag("--all-templates", options->allTemplates,
                     text("Importar los datos de todas las plantillas (responde Sí a la pregunta)"));

@@ -18,6 +18,11 @@
 // - Text outside the root, a second root or a late declaration, which the
 //   parser lets through, make the load fail as well.
 // - SetAttribute refuses the control characters that XML 1.0 cannot write.
+// - An attribute given twice on one element, which the parser lets through,
+//   makes the load fail as malformed XML.
+// - A DOCTYPE that declares entities makes the load fail: its entities are
+//   neither expanded nor kept as text, so the document would read otherwise
+//   than its author meant.
 
 namespace tz {
 namespace {
@@ -167,6 +172,27 @@ pugi::xml_node RequireNode(pugi::xml_node node, std::string_view what) {
   return node;
 }
 
+// Finds the first element, in document order, with an attribute given twice.
+// The parser's walk is iterative, so deep documents cost no stack.
+struct RepeatedAttributeFinder : pugi::xml_tree_walker {
+  pugi::xml_node element;
+  std::string name;
+
+  bool Check(pugi::xml_node n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+        if (std::strcmp(a.name(), b.name()) == 0) {
+          element = n;
+          name = a.name();
+          return false;
+        }
+    return true;
+  }
+  bool for_each(pugi::xml_node& n) override {
+    return n.type() != pugi::node_element || Check(n);
+  }
+};
+
 struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, std::size_t size) override {
@@ -223,6 +249,7 @@ struct XmlDocument::Impl {
   std::string epilog;
   XmlEncoding encoding = XmlEncoding::Utf8;
   bool utf8Bom = false;
+  bool declaresEntities = false;  // set by SplitAroundRoot
   std::string loadError;
 
   void Clear() {
@@ -231,6 +258,7 @@ struct XmlDocument::Impl {
     epilog.clear();
     encoding = XmlEncoding::Utf8;
     utf8Bom = false;
+    declaresEntities = false;
   }
 
   bool Parse(std::string bytes, const std::string& name);
@@ -252,6 +280,7 @@ struct XmlDocument::Impl {
           break;
         case pugi::node_doctype:
           if (root) return "la declaración DOCTYPE está después del elemento raíz";
+          if (std::strstr(n.value(), "<!ENTITY")) declaresEntities = true;
           break;
         case pugi::node_comment:
         case pugi::node_pi:
@@ -262,6 +291,13 @@ struct XmlDocument::Impl {
     }
     where.clear();
     if (!root) return "no tiene elemento raíz";
+    RepeatedAttributeFinder repeated;
+    if (repeated.Check(root)) root.traverse(repeated);
+    if (repeated.element) {
+      where = Where(text, repeated.element.offset_debug() - 1);  // at its "<"
+      return "el elemento " + Utf8ToCp1252(repeated.element.name()) +
+             " tiene dos veces el atributo \"" + Utf8ToCp1252(repeated.name) + "\"";
+    }
     const std::ptrdiff_t nameAt = root.offset_debug();
     if (nameAt < 1 || text[static_cast<std::size_t>(nameAt - 1)] != '<')
       return "no se encuentra el principio del elemento raíz";
@@ -328,6 +364,14 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
   if (!reason.empty()) {
     Clear();
     loadError = "El documento \"" + name + "\" no es un XML válido: " + reason + where + ".";
+    return false;
+  }
+  if (declaresEntities) {
+    Clear();
+    loadError = "El documento \"" + name +
+                "\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este programa no "
+                "admite: no las expande ni las toma como texto. Quite la declaración DOCTYPE "
+                "del documento o pida a ITACA uno nuevo.";
     return false;
   }
   encoding = decoded.encoding;

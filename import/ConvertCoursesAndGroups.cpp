@@ -3,12 +3,13 @@
 #include "data/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 namespace {
 
 // Attribute `value` of the first element whose attribute `key` holds each key,
-// in document order. A collection of fewer than two elements gives nothing.
+// in document order.
 class FirstMatchMap {
  public:
   FirstMatchMap(const XmlDocument& doc, const char* path, const char* key, const char* value)
@@ -25,7 +26,6 @@ class FirstMatchMap {
   void Build() {
     built_ = true;
     const std::vector<XmlElement> elements = doc_.SelectNodes(path_);
-    if (elements.size() < 2) return;
     for (const XmlElement& element : elements) {
       const std::string k = Attr(element, key_);
       if (!values_.count(k)) values_.emplace(k, Attr(element, value_));
@@ -54,13 +54,13 @@ bool StartsWithDigit(const std::string& text) {
 void WriteCourses(ImportRun& run, FirstMatchMap& levels) {
   const std::vector<XmlElement> courses = run.doc.SelectNodes(itaca::kCourses);
   DbfTable table = run.tables.Open(WorkTable::CursosT, OpenMode::Shared);
-  if (courses.size() < 2) return;
-
   for (const XmlElement& course : courses) {
     const std::string parent = Attr(course, "padre");
     const std::string abbreviation = Attr(course, "abreviatura");
     // Top-level entries that are not numbered courses (a bare "ESO") are stages, not courses.
     if (parent.empty() && !StartsWithDigit(abbreviation)) continue;
+    NoteStoredCode(run, WorkTable::CursosT, "CLAVE", course, "codigo", "curso " + abbreviation);
+    NoteStoredText(run, WorkTable::CursosT, "ESTUD", abbreviation, course, {"abreviatura"});
 
     table.Append();
     table.SetText("ABREV", LeftChars(abbreviation, 3));
@@ -79,7 +79,9 @@ std::string TutorCode(const XmlElement& group, DbfTable* teachers) {
   std::string id = Attr(group, "tutor_ppal");
   if (id.empty()) id = Attr(group, "tutor_sec");
   // An empty number names no teacher, even when some teacher lacks one.
-  if (id.empty() || teachers == nullptr || !teachers->Locate("DNI", {id})) return {};
+  if (id.empty() || teachers == nullptr ||
+      !teachers->Locate("DNI", {StoredForm(WorkTable::ProfT, "DNI", id)}))
+    return {};
   return teachers->GetText("ABREV");
 }
 
@@ -90,8 +92,6 @@ void WriteGroups(ImportRun& run, FirstMatchMap& levels) {
   if (haveTeachers) teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
   const std::vector<XmlElement> groups = run.doc.SelectNodes(itaca::kGroups);
   DbfTable table = run.tables.Open(WorkTable::GruposT, OpenMode::Shared);
-  if (groups.size() < 2) return;
-
   CodeList given;
   for (const XmlElement& group : groups) {
     const std::string key = Attr(group, "codigo");
@@ -101,6 +101,9 @@ void WriteGroups(ImportRun& run, FirstMatchMap& levels) {
     given.Add(code);
 
     const std::string teaching = Attr(group, "ensenanza");
+    NoteStoredCode(run, WorkTable::GruposT, "CLAVE", group, "codigo", "grupo " + key);
+    NoteStoredCode(run, WorkTable::GruposT, "ENSENANZA", group, "ensenanza", "grupo " + key);
+    NoteStoredText(run, WorkTable::GruposT, "DESCRIP", Attr(group, "nombre"), group, {"nombre"});
     table.Append();
     table.SetText("ABREV", code);
     table.SetText("TURNO", Attr(group, "turno"));

@@ -11,6 +11,7 @@
 #include "data/Itaca.h"
 #include "import/Questions.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 #include "jobs/TableRows.h"
 
 namespace tz {
@@ -90,9 +91,12 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
     run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla", SessionItem(element));
     return;
   }
-  Session s{Attr(element, "grupo"), Attr(element, "curso"), Attr(element, "contenido"), "", ""};
-  const std::string document = Attr(element, "docente");
-  const std::string roomCode = Attr(element, "aula");
+  // Codes as ASIGT, PROFT and AULAT store them, so that one that did not fit still matches.
+  Session s{StoredForm(WorkTable::AsigT, "CLAVE", Attr(element, "grupo")),
+            StoredForm(WorkTable::AsigT, "CLAVECURSO", Attr(element, "curso")),
+            StoredForm(WorkTable::AsigT, "ASIG_ITACA", Attr(element, "contenido")), "", ""};
+  const std::string document = StoredForm(WorkTable::ProfT, "DNI", Attr(element, "docente"));
+  const std::string roomCode = StoredForm(WorkTable::AulaT, "ABREV_ITACA", Attr(element, "aula"));
   if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
     run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo",
@@ -134,9 +138,7 @@ void ConvertGroupTimetables(ImportRun& run) {
            run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive),
            run.tables.Open(WorkTable::AulaT, OpenMode::Exclusive)};
   std::unordered_set<long> rowsWithSessions;
-  // A single element is not taken as a collection: nothing applies, every class goes.
-  if (sessions.size() >= 2)
-    for (const XmlElement& element : sessions) ApplySession(run, t, element, rowsWithSessions);
+  for (const XmlElement& element : sessions) ApplySession(run, t, element, rowsWithSessions);
 
   DeleteWhere(t.classes,
               [&](const DbfTable& row) { return rowsWithSessions.count(row.RecNo()) == 0; });

@@ -8,6 +8,7 @@
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 #include "jobs/TableRows.h"
 
 namespace tz {
@@ -41,9 +42,13 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
     run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla", item());
     return;
   }
-  const std::string task = LookUp(tasks, "ABREV_ITACA", occupation, "COD");
-  const std::string teacher = LookUp(teachers, "DNI", document, "ABREV");
-  if (classes.Locate("CPROF;ASIG_ITACA", {teacher, occupation})) {
+  // Codes as the tables store them, so that one that did not fit still matches.
+  const std::string task =
+      LookUp(tasks, "ABREV_ITACA", StoredForm(WorkTable::AsigNomT, "ABREV_ITACA", occupation), "COD");
+  const std::string teacher =
+      LookUp(teachers, "DNI", StoredForm(WorkTable::ProfT, "DNI", document), "ABREV");
+  if (classes.Locate("CPROF;ASIG_ITACA",
+                     {teacher, StoredForm(WorkTable::AsigT, "ASIG_ITACA", occupation)})) {
     classes.Edit();
     classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);
     classes.Post();

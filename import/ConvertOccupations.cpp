@@ -1,6 +1,7 @@
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 namespace {
@@ -31,23 +32,24 @@ void ConvertOccupations(ImportRun& run) {
   NameList& used = run.UsedSubjectCodes;
   NameList& seen = run.SeenSubjectNames;
   const char* nameAttribute = NameAttribute(run.state.TextLanguage);
-  if (occupations.size() >= 2) {
-    for (const XmlElement& occupation : occupations) {
-      const std::string itacaCode = Attr(occupation, "codigo");
-      const std::string name = Attr(occupation, nameAttribute);
-      if (!seen.insert(name).second) continue;
-      const std::string taskCode = UniqueTaskCode(itacaCode, used);
-      used.insert(taskCode);
+  for (const XmlElement& occupation : occupations) {
+    const std::string itacaCode = Attr(occupation, "codigo");
+    const std::string name = Attr(occupation, nameAttribute);
+    if (!seen.insert(name).second) continue;
+    const std::string taskCode = UniqueTaskCode(itacaCode, used);
+    used.insert(taskCode);
+    NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", occupation, "codigo",
+                   "ocupación " + name);
+    NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", name, occupation, {nameAttribute});
 
-      table.Append();
-      table.SetText("COD", taskCode);
-      table.SetText("CODLARGO", LongCode(name));
-      table.SetText("NOMBRE", name);
-      table.SetText("CODTAREA", itacaCode);
-      table.SetBool("ESTAREA", true);
-      table.SetText("ABREV_ITACA", itacaCode);
-      table.Post();
-    }
+    table.Append();
+    table.SetText("COD", taskCode);
+    table.SetText("CODLARGO", LongCode(name));
+    table.SetText("NOMBRE", name);
+    table.SetText("CODTAREA", itacaCode);
+    table.SetBool("ESTAREA", true);
+    table.SetText("ABREV_ITACA", itacaCode);
+    table.Post();
   }
   table.Close();
   used.clear();

@@ -1,6 +1,7 @@
 #include "data/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 namespace {
@@ -35,8 +36,6 @@ void ConvertRooms(ImportRun& run) {
   run.tables.Create(WorkTable::AulaT);
   const std::vector<XmlElement> rooms = run.doc.SelectNodes(itaca::kRooms);
   DbfTable table = run.tables.Open(WorkTable::AulaT, OpenMode::Shared);
-  if (rooms.size() < 2) return;
-
   CodeList given;
   for (const XmlElement& room : rooms) {
     const std::string name = Attr(room, "nombre");
@@ -44,6 +43,8 @@ void ConvertRooms(ImportRun& run) {
     const std::string code =
         UniqueRoomCode(itacaCode.empty() ? LeftChars(name, 4) : itacaCode, given);
     given.Add(code);
+    NoteStoredCode(run, WorkTable::AulaT, "ABREV_ITACA", room, "codigo", "aula " + name);
+    NoteStoredText(run, WorkTable::AulaT, "NOMBRE", name, room, {"nombre"});
 
     table.Append();
     table.SetText("ABREV", code);

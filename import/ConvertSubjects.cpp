@@ -4,6 +4,7 @@
 #include "data/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 namespace {
@@ -49,8 +50,6 @@ void ConvertSubjects(ImportRun& run) {
   const std::vector<XmlElement> contents = run.doc.SelectNodes(itaca::kContents);
   DbfTable table = run.tables.Open(WorkTable::AsigNomT, OpenMode::Shared);
   DbfTable courses = run.tables.Open(WorkTable::CursosT, OpenMode::Exclusive);
-  if (contents.size() < 2) return;
-
   NameList& used = run.UsedSubjectCodes;
   NameList& seen = run.SeenSubjectNames;
   const char* nameAttribute = NameAttribute(run.state.TextLanguage);
@@ -60,7 +59,7 @@ void ConvertSubjects(ImportRun& run) {
   for (const XmlElement& content : contents) {
     const std::string itacaCode = Attr(content, "codigo");
     Subject s{itacaCode, {}, {}, {}};
-    if (courses.Locate("CLAVE", {Attr(content, "curso")})) {
+    if (courses.Locate("CLAVE", {StoredForm(WorkTable::CursosT, "CLAVE", Attr(content, "curso"))})) {
       s.level = courses.GetText("NIVEL");
       s.courseNo = courses.GetText("CURSO");
     }
@@ -85,6 +84,9 @@ void ConvertSubjects(ImportRun& run) {
     }
     used.insert(s.code);
     codeOf.emplace(std::make_pair(itacaCode, s.name), s.code);
+    NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", content, "codigo",
+                   "contenido " + s.name);
+    NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", s.name, content, {nameAttribute});
     AppendSubject(table, s, itacaCode);
   }
   table.Close();

@@ -1,6 +1,7 @@
 #include "data/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 
@@ -9,8 +10,6 @@ void ConvertTeachers(ImportRun& run) {
   run.tables.Create(WorkTable::ProfT);
   const std::vector<XmlElement> teachers = run.doc.SelectNodes(itaca::kTeachers);
   DbfTable table = run.tables.Open(WorkTable::ProfT, OpenMode::Shared);
-  if (teachers.size() < 2) return;
-
   CodeList given;
   for (const XmlElement& teacher : teachers) {
     const std::string surname1 = Attr(teacher, "apellido1");
@@ -21,10 +20,16 @@ void ConvertTeachers(ImportRun& run) {
     if (given.Contains(code)) code = given.FirstFreeNumbered(code);
     given.Add(code);
 
+    // Both separators stay even when a part is empty: ZarboWin shows the name as is.
+    const std::string fullName = surname1 + " " + surname2 + ", " + name;
+    NoteStoredCode(run, WorkTable::ProfT, "DNI", teacher, "documento", "docente " + fullName);
+    NoteStoredCode(run, WorkTable::ProfT, "ENSENANZA", teacher, "ensenanza", "docente " + fullName);
+    NoteStoredText(run, WorkTable::ProfT, "NOMBRE", fullName, teacher,
+                   {"apellido1", "apellido2", "nombre"});
+
     table.Append();
     table.SetText("ABREV", code);
-    // Both separators stay even when a part is empty: ZarboWin shows the name as is.
-    table.SetText("NOMBRE", surname1 + " " + surname2 + ", " + name);
+    table.SetText("NOMBRE", fullName);
     table.SetText("DNI", Attr(teacher, "documento"));
     table.SetText("F_TOMAPOS", Attr(teacher, "fecha_ingreso"));
     table.SetText("ENSENANZA", Attr(teacher, "ensenanza"));

@@ -8,6 +8,7 @@
 
 #include "data/Itaca.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 
 namespace tz {
 namespace {
@@ -33,15 +34,19 @@ std::unordered_map<std::string, std::vector<Group>> GroupsByCourse(DbfTable& gro
 // with the same ITACA code: code and name together find that row first.
 std::string SubjectCode(DbfTable& subjects, const XmlElement& content, const std::string& code,
                         const std::string& language) {
+  const auto stored = [](const char* field, const std::string& text) {
+    return StoredForm(WorkTable::AsigNomT, field, text);
+  };
   const char* ownName = NameAttribute(language);
   if (content.HasAttribute(ownName) &&
-      subjects.Locate("ABREV_ITACA;NOMBRE", {code, Attr(content, ownName)}))
+      subjects.Locate("ABREV_ITACA;NOMBRE",
+                      {stored("ABREV_ITACA", code), stored("NOMBRE", Attr(content, ownName))}))
     return subjects.GetText("COD");
-  if (subjects.Locate("ABREV_ITACA", {code})) return subjects.GetText("COD");
+  if (subjects.Locate("ABREV_ITACA", {stored("ABREV_ITACA", code)})) return subjects.GetText("COD");
   const char* nameAttribute = language == kCastilian  ? "nombre_cas"
                               : language == kValencian ? "nombre_val"
                                                        : nullptr;
-  if (nameAttribute && subjects.Locate("NOMBRE", {Attr(content, nameAttribute)}))
+  if (nameAttribute && subjects.Locate("NOMBRE", {stored("NOMBRE", Attr(content, nameAttribute))}))
     return subjects.GetText("COD");
   return "";
 }
@@ -73,15 +78,14 @@ void ConvertTeachingAssignments(ImportRun& run) {
   DbfTable subjects = run.tables.Open(WorkTable::AsigNomT, OpenMode::Exclusive);
 
   const std::vector<XmlElement> contents = run.doc.SelectNodes(itaca::kContents);
-  if (contents.size() < 2) return;  // a single element is not taken as a collection
-
   const auto groupsByCourse = GroupsByCourse(groups);
   for (const XmlElement& content : contents) {
     const std::string course = Attr(content, "curso");
     const std::string code = Attr(content, "codigo");
     const std::string subject = SubjectCode(subjects, content, code, run.state.TextLanguage);
     if (subject.empty()) continue;
-    const auto courseGroups = groupsByCourse.find(course);
+    const auto courseGroups =
+        groupsByCourse.find(StoredForm(WorkTable::GruposT, "CLAVECURSO", course));
     if (courseGroups == groupsByCourse.end()) continue;
     for (const Group& group : courseGroups->second)
       AppendClass(classes, subject, course, code, group);

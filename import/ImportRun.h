@@ -33,6 +33,8 @@ struct ImportCounters {
   long occupationSessionsOtherTemplate = 0;
   long occupationSessionsUnknownTeacher = 0;
   long occupationSessionsUnknownOccupation = 0;
+  long codesChanged = 0;    // codes stored cut or with "?" (each also in the report)
+  long textsShortened = 0;  // names and other texts stored cut or with "?"
 };
 
 struct ImportRun {

@@ -5,8 +5,10 @@
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
 #include "import/Steps.h"
+#include "import/StoredText.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
+#include "templates/TemplateModel.h"
 
 namespace tz {
 namespace {
@@ -14,6 +16,8 @@ namespace {
 void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& doc) {
   state.SelectedTemplate.clear();
   TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ItacaToZarbo, state, doc);
+  // A dialog closed on a code the document lacks would rebuild ASIGT without classes.
+  CheckTemplateInDocument(doc, choice.TemplateCode, state.XmlFileName);
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
@@ -33,6 +37,16 @@ void RunSteps(ImportRun& run) {
   ConvertOccupationTimetables(run);
   RemoveIdleGroupsAndTeachers(run);
   BuildTimeSlots(run.state, run.tables);
+}
+
+// DIASHORAST keeps the template's code for the way back to ITACA.
+void NoteTemplateCode(ImportRun& run) {
+  for (const XmlElement& element : run.doc.SelectNodes(itaca::kTemplates))
+    if (Attr(element, "codigo") == run.state.SelectedTemplate) {
+      NoteStoredCode(run, WorkTable::DiasHorasT, "PLANTILLA", element, "codigo",
+                     "plantilla horaria");
+      return;
+    }
 }
 
 std::map<std::string, long> CountRows(const TableStore& tables) {
@@ -73,6 +87,7 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     tables.CheckNotHeld(RebuiltTables());
     ImportRun run(doc, state, tables, ui);
     RunSteps(run);
+    NoteTemplateCode(run);
     std::map<std::string, long> rows = CountRows(tables);
     tables.Commit();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "data/CodePage.h"
 #include "data/Itaca.h"
 #include "data/TextHelpers.h"
 #include "data/WorkDirectory.h"
@@ -25,6 +26,27 @@ std::string Trimmed(const XmlElement& element, const char* name) {
 }
 
 }  // namespace
+
+void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
+                             const std::filesystem::path& file) {
+  // The templates, and the codes that sessions give when a template element is missing.
+  std::vector<std::string> known;
+  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplates))
+    known.push_back(Trimmed(element, "codigo"));
+  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplateSessions)) {
+    const std::string sessionCode = Trimmed(element, "plantilla");
+    if (std::find(known.begin(), known.end(), sessionCode) == known.end())
+      known.push_back(sessionCode);
+  }
+  if (std::find(known.begin(), known.end(), code) != known.end()) return;
+  if (known.empty() && code.empty()) return;
+  std::string listed;
+  for (const std::string& each : known) listed += (listed.empty() ? "'" : ", '") + each + "'";
+  throw UnknownTemplateError(
+      "La plantilla horaria '" + code + "' no está en el documento " + PathText(file) + ". " +
+      (listed.empty() ? std::string("El documento no tiene plantillas horarias.")
+                      : "Las plantillas del documento son: " + listed + "."));
+}
 
 std::string SessionLine(const std::string& order, const std::string& start, const std::string& end) {
   const std::string orderPart = order.size() == 1 ? " " + order : LeftChars(order, 3);
@@ -91,30 +113,28 @@ void TemplateModel::UpdateSelection() {
   labelTurno_ = "-";
   if (!documentRead_) return;  // activation failed before it reached the document
 
-  const std::vector<XmlElement> templates = doc_.SelectNodes(itaca::kTemplates);
-  if (templates.size() >= 2) {
-    const char* description = languageText_ == kValencian ? "descripcion_val" : "descripcion_cas";
-    for (const XmlElement& element : templates) {
-      if (Trimmed(element, "codigo") != templateText_) continue;
-      labelNombre_ = Trimmed(element, description);
-      labelTurno_ = Trimmed(element, "turno");
-    }
+  // A code typed with blanks around it is the code.
+  const std::string code = TrimControls(templateText_);
+  const char* description = languageText_ == kValencian ? "descripcion_val" : "descripcion_cas";
+  for (const XmlElement& element : doc_.SelectNodes(itaca::kTemplates)) {
+    if (Trimmed(element, "codigo") != code) continue;
+    labelNombre_ = Trimmed(element, description);
+    labelTurno_ = Trimmed(element, "turno");
   }
 
-  const std::vector<XmlElement> sessions = doc_.SelectNodes(itaca::kTemplateSessions);
-  if (sessions.size() >= 2) {
-    sessionLines_.clear();
-    for (const XmlElement& session : sessions) {
-      if (Trimmed(session, "plantilla") != templateText_) continue;
-      if (Trimmed(session, "dia_semana") != "L") continue;
-      InsertSorted(sessionLines_,
-                   SessionLine(Trimmed(session, "sesion_orden"), Trimmed(session, "hora_desde"),
-                               Trimmed(session, "hora_hasta")));
-    }
+  sessionLines_.clear();
+  for (const XmlElement& session : doc_.SelectNodes(itaca::kTemplateSessions)) {
+    if (Trimmed(session, "plantilla") != code) continue;
+    if (Trimmed(session, "dia_semana") != "L") continue;
+    InsertSorted(sessionLines_,
+                 SessionLine(Trimmed(session, "sesion_orden"), Trimmed(session, "hora_desde"),
+                             Trimmed(session, "hora_hasta")));
   }
 }
 
 TemplateChoice TemplateModel::Continue() {
+  if (documentRead_)
+    CheckTemplateInDocument(doc_, TrimControls(templateText_), mainState_.XmlFileName);
   if (diasHoras_) {
     diasHoras_->Close();
     diasHoras_.reset();
@@ -150,7 +170,13 @@ TemplateChoice RunTemplateDialogUnattended(TemplateDialogMode mode, const MainSt
   if (typedTemplate) event([&] { model.SetTemplateText(*typedTemplate); });
   if (typedLanguage) event([&] { model.SetLanguageText(*typedLanguage); });
   TemplateChoice choice = model.Close();
-  event([&] { choice = model.Continue(); });
+  try {
+    choice = model.Continue();
+  } catch (const UnknownTemplateError&) {
+    throw;  // nobody to choose again: the run ends with the message
+  } catch (const std::exception& e) {
+    ui.ShowError(e.what());
+  }
   return choice;
 }
 

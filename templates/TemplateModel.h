@@ -10,16 +10,32 @@
 // what it already holds and Close() still yields a choice.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DbfTable.h"
+#include "data/Error.h"
 #include "data/MainState.h"
 #include "data/UserInterface.h"
 #include "data/XmlDocument.h"
 
 namespace tz {
+
+// A chosen template code that is not a template of the document: the dialog
+// says so and stays open; a run without a person ends with it.
+class UnknownTemplateError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Throws UnknownTemplateError naming `file` and listing the document's template
+// codes unless `code` (already trimmed) is one of them: a plantilla_horario's
+// code, or one that sessions of sesion_horario name. A document with neither
+// takes only the empty code.
+void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
+                             const std::filesystem::path& file);
 
 class TemplateModel {
  public:
@@ -36,7 +52,9 @@ class TemplateModel {
   void SetTemplateText(const std::string& text);
   void SetLanguageText(const std::string& text);
 
-  // "Continuar" (closes DIASHORAST in mode 2) and the close box: both take the selection.
+  // "Continuar" (closes DIASHORAST in mode 2) and the close box: both take the
+  // selection. Continue throws UnknownTemplateError, and changes nothing, when
+  // the trimmed code is not a template of the document.
   TemplateChoice Continue();
   TemplateChoice Close() const;
 
@@ -77,7 +95,8 @@ std::string SessionLine(const std::string& order, const std::string& start, cons
 
 // The dialog run without a person: activation, then optionally a typed template
 // code and language, then the close. Engine errors go to ui.ShowError, as the
-// dialog shows them, and the dialog's state at that moment is taken.
+// dialog shows them, and the dialog's state at that moment is taken; an
+// UnknownTemplateError from Continue is thrown on, as nobody can choose again.
 TemplateChoice RunTemplateDialogUnattended(TemplateDialogMode mode, const MainState& state,
                                            const XmlDocument& doc, UserInterface& ui,
                                            const std::optional<std::string>& typedTemplate,

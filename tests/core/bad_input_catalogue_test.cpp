@@ -208,12 +208,9 @@ std::vector<BadInput> Catalogue() {
   const auto Z = Job::ToZarboWin;
   const auto I = Job::ToItaca;
   const std::string notXml = "no se puede leer como documento XML";
-  const std::string notInt = "no es un valor entero válido";
+  const std::string badTime = "' no es una hora válida: debe tener la forma hh:mm";
+  const std::string entities = "declara entidades en su DOCTYPE";
   const std::string held = "está abierta por otro programa";
-  const auto noSecret = [](Scene& s) {
-    for (const test::Row& row : ReadRows(s.Table("AULAT")))
-      EXPECT_NE(row.at("ABREV_ITACA"), "SECRETO") << "an external entity was fetched";
-  };
   std::vector<BadInput> rows = {
       // The document of the ITACA to ZarboWin job.
       {"empty file", Z, Document(""), F, notXml},
@@ -221,6 +218,7 @@ std::vector<BadInput> Catalogue() {
       {"another root", Z, Document("<?xml version=\"1.0\"?><escuela codigo=\"1\"/>"), F,
        "no es un documento de ITACA"},
       {"truncated XML", Z, Document(std::string(kSmallSchool).substr(0, 900)), F, notXml},
+      // A DOCTYPE that declares entities is refused: nothing is fetched, expanded or kept.
       {"external entity", Z,
        [](Scene& s) {
          WriteFile(s.docs / "secreto.xml", "<aula codigo=\"SECRETO\" nombre=\"Secreto\"/>");
@@ -229,20 +227,36 @@ std::vector<BadInput> Catalogue() {
                                    "<!DOCTYPE centro [<!ENTITY ext SYSTEM \"secreto.xml\">]>\n<centro "),
                            "<aulas>", "<aulas>&ext;"));
        },
-       JobOutcome::Finished, "", noSecret},
-      {"entity expansion bomb", Z,
-       SchoolWith("<centro ", kBomb + "<centro ") ,
-       JobOutcome::Finished, ""},
+       F, entities},
+      {"entity expansion bomb", Z, SchoolWith("<centro ", kBomb + "<centro "), F, entities},
       {"bomb referenced in an attribute", Z,
        Document(Replace(Replace(kSmallSchool, "<centro ", kBomb + "<centro "), "nombre=\"Laboratori\"",
                         "nombre=\"&lol9;\"")),
-       JobOutcome::Finished, "",
+       F, entities},
+      {"entity declared, never used", I,
+       SchoolWith("<centro ", "<!DOCTYPE centro [<!ENTITY e \"x\">]>\n<centro "), F, entities},
+      {"attribute given twice", Z,
+       SchoolWith("<aula codigo=\"LAB\"", "<aula codigo=\"LAB\" codigo=\"LAB2\""), F,
+       "el elemento aula tiene dos veces el atributo \"codigo\""},
+      {"attribute given twice", I,
+       SchoolWith("<grupo codigo=\"1ESOA\"", "<grupo codigo=\"1ESOA\" codigo=\"X\""), F,
+       "el elemento grupo tiene dos veces el atributo \"codigo\""},
+      // Not a school's export: the answer written for ITACA, picked by mistake.
+      {"document written for ITACA", Z,
+       Document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<centro codigo=\"46000001\">"
+                "<horarios_grupo><horario_grupo plantilla=\"P1\" grupo=\"1ESOA\"/></horarios_grupo>"
+                "<horarios_ocupaciones/></centro>"),
+       F, "centro.xml no es una exportación de ITACA de un centro: no tiene ningún elemento aula"},
+      // A template code that is not in the document, as typed in the dialog.
+      {"template code not in the document", Z,
        [](Scene& s) {
-         for (const test::Row& row : ReadRows(s.Table("AULAT")))
-           if (row.at("ABREV_ITACA") == "LAB") {
-             EXPECT_EQ(row.at("NOMBRE"), "&lol9;") << "an entity was expanded";
-           }
-       }},
+         s.ui.templateDialog = [](TemplateDialogMode, const MainState&, const XmlDocument&) {
+           TemplateChoice choice;
+           choice.TemplateCode = "P9";
+           return choice;
+         };
+       },
+       F, "La plantilla horaria 'P9' no está en el documento"},
       {"contenido without codigo", Z, SchoolWith("<contenido codigo=\"EF\" ", "<contenido "), F,
        "Falta el atributo \"codigo\" en el elemento /centro/contenidos/contenido nº 2"},
       {"ocupacion without nombre_val", Z, SchoolWith(" nombre_val=\"Reunió\"", ""), F,
@@ -265,9 +279,45 @@ std::vector<BadInput> Catalogue() {
        SchoolWith("ocupacion=\"999\" docente=\"222B\"", "ocupacion=\"999\""), F,
        "Falta el atributo \"docente\" en el elemento /centro/horarios_ocupaciones/horario_ocupacion nº 2"},
       {"hora_desde without its leading zero", Z, SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""),
-       F, notInt},
+       F, "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00" + badTime},
+      {"hora_hasta of the wrong form", Z, SchoolWith("hora_hasta=\"09:50\"", "hora_hasta=\"9h50\""),
+       F, "sesión de orden '2': la hora de fin (hora_hasta) '9h50" + badTime},
       {"session order of three characters", Z, SchoolWith("sesion_orden=\"2\"", "sesion_orden=\"100\""), F,
-       notInt},
+       "sesión de orden '100': el orden (sesion_orden) debe ser un número de una o dos cifras"},
+      // Collections of one element are read like any other.
+      {"one room, one class session, one occupation session", Z,
+       [](Scene& s) {
+         std::string school = Replace(kSmallSchool, "<aula codigo=\"LAB\" nombre=\"Laboratori\"/>", "");
+         school = Replace(school,
+                          "<horario_grupo plantilla=\"P1\" grupo=\"1BATA\" curso=\"C2\" "
+                          "contenido=\"EF\" docente=\"222B\" aula=\"LAB\"/>",
+                          "");
+         school = Replace(school, "<horario_ocupacion plantilla=\"P1\" ocupacion=\"999\" docente=\"222B\"/>", "");
+         WriteFile(s.document, school);
+       },
+       JobOutcome::Finished, "",
+       [](Scene& s) {
+         EXPECT_EQ(ReadRows(s.Table("AULAT")).size(), 1u);
+         const std::vector<test::Row> classes = ReadRows(s.Table("ASIGT"));
+         ASSERT_EQ(classes.size(), 2u);  // MAT1 for 1ESOA and Ana's guard duty
+         EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MAT1");
+         EXPECT_EQ(classes[0].at("CAULA"), "A101");
+         EXPECT_EQ(classes[1].at("ASIG_ITACA"), "12345");
+       }},
+      // A code longer than its field is compared as stored: its classes stay.
+      {"subject code longer than ASIG_ITACA", Z,
+       [](Scene& s) {
+         std::string school = Replace(kSmallSchool, "codigo=\"MAT1\"", "codigo=\"MATEMATIQUES1\"");
+         WriteFile(s.document, Replace(school, "contenido=\"MAT1\"", "contenido=\"MATEMATIQUES1\""));
+       },
+       JobOutcome::Finished, "",
+       [](Scene& s) {
+         const std::vector<test::Row> classes = ReadRows(s.Table("ASIGT"));
+         ASSERT_FALSE(classes.empty());
+         EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MATEMATIQU");
+         EXPECT_EQ(classes[0].at("CGRUP"), "1ESOA");
+         EXPECT_EQ(classes[0].at("HORAS"), "1");
+       }},
       {"first run: no PROFT", Z, [](Scene& s) { fs::remove(s.Table("PROFT")); }, JobOutcome::Finished, ""},
       {"first run: empty work folder", Z,
        [](Scene& s) {
@@ -308,7 +358,8 @@ std::vector<BadInput> Catalogue() {
       {"centro without version", I, SchoolWith(" version=\"1\"", ""), F,
        "le falta el atributo version"},
       {"hora_desde without its leading zero", I,
-       SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F, notInt},
+       SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F,
+       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00" + badTime},
       {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; }, JobOutcome::NoFile,
        "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
       {"another school's document", I,

@@ -168,15 +168,46 @@ TEST_F(CliToZarboWinTest, LanguageIsTakenFromUtf8) {
     const char* subject;  // Windows-1252, as stored
     const char* monday;
   };
+  // Any letter case, with or without the accent; the summary says which was used.
   const Case cases[] = {{Utf8(u8"VALENCIÁ"), "Matemàtiques", "Dilluns"},
+                        {Utf8(u8"valencià"), "Matemàtiques", "Dilluns"},
+                        {"Valencia", "Matemàtiques", "Dilluns"},
                         {"CASTELLANO", "Matemáticas", "Lunes"},
-                        {"castellano", "Matemáticas", "Dilluns"}};
+                        {"castellano", "Matemáticas", "Lunes"}};
   for (const Case& c : cases) {
     const ToolRun run = Import({"--language", c.language});
     ASSERT_EQ(run.exitCode, 0) << c.language << run.err;
     EXPECT_EQ(ReadRows(work_ / "ASIGNOMT.DBF").at(0).at("NOMBRE"), c.subject) << c.language;
     EXPECT_EQ(ReadRows(work_ / "DIASHORAST.DBF").at(0).at("TEXTODIA"), c.monday) << c.language;
+    const std::string used = std::string(c.monday) == "Lunes" ? "CASTELLANO" : Utf8(u8"VALENCIÁ");
+    EXPECT_NE(run.out.find("Idioma: " + used + "\n"), std::string::npos) << run.out;
   }
+
+  // Anything else is wrong usage, and names the two.
+  const auto before = test::Snapshot(work_.path());
+  for (const std::string& wrong : {std::string("ingles"), std::string("VALENCIANO"), std::string("")}) {
+    const ToolRun run = Import({"--language", wrong});
+    EXPECT_EQ(run.exitCode, 2) << wrong;
+    EXPECT_NE(run.err.find(Utf8(u8"VALENCIÁ o CASTELLANO")), std::string::npos) << run.err;
+    EXPECT_EQ(test::Snapshot(work_.path()), before) << wrong;
+  }
+}
+
+TEST_F(CliToZarboWinTest, TemplateNotInTheDocumentIsWrongUsage) {
+  ToolRun run = Import({"--template", "P9"});
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find(Utf8(u8"La plantilla horaria 'P9' no está en el documento ")),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("Las plantillas del documento son: 'P1', 'P2'."), std::string::npos) << run.err;
+  EXPECT_EQ(Count(run.err, "P9"), 1u) << "reported once: " << run.err;
+  EXPECT_TRUE(fs::is_empty(work_.path()));
+
+  // Blanks around a code are not part of it.
+  run = Import({"--template", " P2 "});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Plantilla horaria: 'P2' (turno Vesprada"), std::string::npos) << run.out;
+  EXPECT_EQ(Rows("DIASHORAST.DBF"), 14u);
 }
 
 TEST_F(CliToZarboWinTest, ReportFileHoldsWhatWasLeftOut) {
@@ -195,6 +226,33 @@ TEST_F(CliToZarboWinTest, ReportFileHoldsWhatWasLeftOut) {
   run = Import({"--report", (docs_ / "no-existe" / "informe.txt").string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("No se puede escribir el informe"), std::string::npos) << run.err;
+}
+
+// A code longer than its field is stored cut and still finds its classes; the
+// summary warns, the report names it, and names that lose characters are counted.
+TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
+  std::string school = kSchool;
+  for (std::size_t at; (at = school.find("\"MAT1\"")) != std::string::npos;)
+    school.replace(at, 6, "\"MATEMATIQUES\"");
+  school.replace(school.find("nombre=\"Ana\""), 12, "nombre=\"&#321;ucja\"");  // Ł: not in Windows-1252
+  test::WriteFile(docs_ / "centro.xml", school);
+  const fs::path file = docs_ / "informe.txt";
+
+  const ToolRun run = Import({"--report", file.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::vector<test::Row> classes = ReadRows(work_ / "ASIGT.DBF");
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MATEMATIQU");
+  EXPECT_EQ(classes[0].at("HORAS"), "1");
+  EXPECT_NE(run.out.find("Sesiones de grupo: 1 aplicadas"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(Utf8(u8"Aviso: 1 códigos de ITACA no caben en su campo")), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(Utf8(u8"cambiados por '?': 1\n")), std::string::npos) << run.out;
+  EXPECT_NE(test::ReadFile(file).find(
+                Utf8(u8"contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en "
+                     u8"ASIGNOMT.ABREV_ITACA como 'MATEMATIQU' (no cabe en 10 caracteres)")),
+            std::string::npos)
+      << test::ReadFile(file);
 }
 
 TEST_F(CliToZarboWinTest, FailuresExitWithOne) {
@@ -226,7 +284,8 @@ TEST_F(CliToZarboWinTest, HelpNamesEveryOption) {
   const ToolRun run = Tool({"to-zarbowin", "--help"});
   EXPECT_EQ(run.exitCode, 0);
   for (const char* option :
-       {"DOCUMENT", "--template", "--language", "--all-templates", "--keep-idle", "--workdir"})
+       {"DOCUMENT", "--template", "--language", "--all-templates", "--keep-idle", "--workdir",
+        "--report"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_NE(run.out.find(Utf8(u8"Código de salida")), std::string::npos) << run.out;
 }

@@ -674,7 +674,8 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
        },
        "AULA"},
       {"a session line that is not a time",
-       [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; }, "no es un valor entero"},
+       [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; },
+       "la hora de inicio (hora_desde) '8:00' no es una hora válida"},
   };
   for (const bool earlierOutput : {false, true}) {
     for (const Case& c : cases) {

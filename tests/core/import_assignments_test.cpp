@@ -61,9 +61,9 @@ TEST_F(AssignmentsTest, TwoEqualContentsAreNotMerged) {
   EXPECT_EQ(Run(Content("L01", "C2") + Content("L01", "C2")).size(), 2u);
 }
 
-TEST_F(AssignmentsTest, ASingleContentLeavesTheTableEmpty) {
-  EXPECT_TRUE(Run(Content("M01", "C1")).empty());
-  EXPECT_TRUE(f.tables.Exists(WorkTable::AsigT));
+TEST_F(AssignmentsTest, ASingleContentGivesItsClassesLikeAnyOther) {
+  const auto rows = Run(Content("M01", "C1"));
+  EXPECT_EQ(Column(rows, "CGRUP"), (std::vector<std::string>{"1A", "1B", "1C"}));
 }
 
 TEST_F(AssignmentsTest, CourseCodesAreComparedWithLetterCase) {

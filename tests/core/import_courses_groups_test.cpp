@@ -114,7 +114,8 @@ TEST(ConvertCoursesAndGroups, GroupFields) {
   EXPECT_EQ(rows[2].at("TUTOR"), "");  // no PROFT at all is no failure
 }
 
-TEST(ConvertCoursesAndGroups, SingleElementCollectionsGiveNothing) {
+// A collection of one element is read like any other.
+TEST(ConvertCoursesAndGroups, SingleElementCollectionsAreRead) {
   ImportFixture f;
   f.LoadDoc(Centro(Ensenanzas({{"ESO", "ESO"}}) + CursosGrupo({{"1ESOA", "100"}}) +
                    Cursos({{"100", "1ESO", ""}, {"200", "2ESO", ""}}) +
@@ -124,21 +125,21 @@ TEST(ConvertCoursesAndGroups, SingleElementCollectionsGiveNothing) {
 
   const auto courses = f.Rows(WorkTable::CursosT);
   ASSERT_EQ(courses.size(), 2u);
-  EXPECT_EQ(Column(courses, "NIVEL"), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(Column(courses, "NIVEL"), (std::vector<std::string>{"ESO", "ESO"}));
   const auto groups = f.Rows(WorkTable::GruposT);
   ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(Column(groups, "NIVEL"), (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(Column(groups, "CLAVECURSO"), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(Column(groups, "NIVEL"), (std::vector<std::string>{"ESO", "ESO"}));
+  EXPECT_EQ(Column(groups, "CLAVECURSO"), (std::vector<std::string>{"100", ""}));
 }
 
-TEST(ConvertCoursesAndGroups, SingleCourseOrGroupGivesAnEmptyTable) {
+TEST(ConvertCoursesAndGroups, SingleCourseAndGroupGiveARowEach) {
   ImportFixture f;
   f.LoadDoc(Centro(kTeachings + Cursos({{"100", "1ESO", ""}}) + Grupos({{"1ESOA"}})));
 
   ConvertCoursesAndGroups(f.run);
 
-  EXPECT_TRUE(f.Rows(WorkTable::CursosT).empty());
-  EXPECT_TRUE(f.Rows(WorkTable::GruposT).empty());
+  EXPECT_EQ(Column(f.Rows(WorkTable::CursosT), "CLAVE"), (std::vector<std::string>{"100"}));
+  EXPECT_EQ(Column(f.Rows(WorkTable::GruposT), "CLAVE"), (std::vector<std::string>{"1ESOA"}));
 }
 
 TEST(ConvertCoursesAndGroups, UniqueGroupCodes) {

@@ -249,7 +249,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
 TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondayLines) {
   ASSERT_EQ(Run(WriteDocument(School(kTemplates))).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.SelectedTemplate, "P1");
-  EXPECT_EQ(state_.SelectedShift, "-");  // a single template shows no labels
+  EXPECT_EQ(state_.SelectedShift, "Matí");  // a single template is read like any other
   EXPECT_EQ(state_.SessionLines,
             (std::vector<std::string>{" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50"}));
   EXPECT_EQ(ReadRows(Table(WorkTable::DiasHorasT)).size(), 14u);
@@ -310,7 +310,8 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
   };
   const Case cases[] = {
       {"group session without aula", School(badGroupSessions), {}, "aula"},
-      {"time line '8:00'", School(kTemplates), {" 1 de 8:00 a 8:55"}, "'8:' no es un valor"},
+      {"time line '8:00'", School(kTemplates), {" 1 de 8:00 a 8:55"},
+       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00' no es una hora válida"},
   };
   for (const Case& c : cases) {
     TempDir work;

@@ -80,8 +80,12 @@ TEST(GroupTimetablesQuestion, TextByteForByte) {
   EXPECT_EQ(kTemplateScopeQuestion, expected);
 }
 
-TEST_F(GroupTimetablesTest, AnswerNoWithASingleSessionDeletesEveryClass) {
-  EXPECT_TRUE(Run(Session("P1", "1A", "M01", "111", "R1")).empty());
+TEST_F(GroupTimetablesTest, ASingleSessionKeepsItsClass) {
+  const auto rows = Run(Session("P1", "1A", "M01", "111", "R1"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("CGRUP"), "1A");
+  EXPECT_EQ(rows[0].at("CPROF"), "PA");
+  EXPECT_EQ(rows[0].at("HORAS"), "1");
   EXPECT_TRUE(f.run.OnlySelectedTemplate);
 }
 

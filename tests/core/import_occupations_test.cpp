@@ -108,7 +108,7 @@ TEST(ConvertOccupations, ReleasesTheListsAtTheEnd) {
     ImportFixture f;
     const auto rows =
         Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia")));
-    EXPECT_EQ(rows.size(), count >= 2 ? 2u : 1u) << count;  // a single element adds nothing
+    EXPECT_EQ(rows.size(), count >= 1 ? 2u : 1u) << count;  // a single element adds its row
     EXPECT_TRUE(f.run.UsedSubjectCodes.empty()) << count;
     EXPECT_TRUE(f.run.SeenSubjectNames.empty()) << count;
   }

@@ -98,13 +98,17 @@ TEST(ConvertRooms, RowFields) {
   }
 }
 
-TEST(ConvertRooms, FewerThanTwoRoomsGiveAnEmptyTable) {
-  for (const std::string& collection : {Aulas({{"A1", "Aula 1"}}), Aulas({}), std::string()}) {
+TEST(ConvertRooms, EveryRoomCountsEvenASingleOne) {
+  struct Case {
+    std::string collection;
+    std::size_t rows;
+  };
+  for (const Case& c : {Case{Aulas({{"A1", "Aula 1"}}), 1}, Case{Aulas({}), 0}, Case{"", 0}}) {
     ImportFixture f;
-    f.LoadDoc(Centro(collection));
+    f.LoadDoc(Centro(c.collection));
     ConvertRooms(f.run);
     EXPECT_TRUE(f.tables.Exists(WorkTable::AulaT));
-    EXPECT_TRUE(f.Rows(WorkTable::AulaT).empty()) << collection;
+    EXPECT_EQ(f.Rows(WorkTable::AulaT).size(), c.rows) << c.collection;
   }
 }
 

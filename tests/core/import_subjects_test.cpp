@@ -187,10 +187,10 @@ TEST(ConvertSubjects, LongCodeMetAgainMerges) {
   EXPECT_EQ(rows[0].at("DECURSO"), "");
 }
 
-TEST(ConvertSubjects, FewerThanTwoContentsGiveAnEmptyTable) {
+TEST(ConvertSubjects, ASingleContentGivesItsSubject) {
   ImportFixture f;
-  EXPECT_TRUE(Convert(f, {Plain("MAT", "Mates")}).empty());
-  EXPECT_TRUE(f.run.UsedSubjectCodes.empty());
+  EXPECT_EQ(Column(Convert(f, {Plain("MAT", "Mates")}), "COD"), (std::vector<std::string>{"MAT"}));
+  EXPECT_EQ(f.run.UsedSubjectCodes, NameList{"MAT"});
 }
 
 TEST(ConvertSubjects, WithoutCoursesTableFails) {

@@ -87,14 +87,18 @@ TEST(ConvertTeachers, KeepsDocumentDateAndTeachingAsText) {
   EXPECT_EQ(rows[1].at("X_EMPLEADO"), "");
 }
 
-TEST(ConvertTeachers, FewerThanTwoTeachersGiveAnEmptyTable) {
-  for (const std::string& collection :
-       {Docentes({{"García", "López", "Ana"}}), Docentes({}), std::string()}) {
+TEST(ConvertTeachers, EveryTeacherCountsEvenASingleOne) {
+  struct Case {
+    std::string collection;
+    std::size_t rows;
+  };
+  for (const Case& c :
+       {Case{Docentes({{"García", "López", "Ana"}}), 1}, Case{Docentes({}), 0}, Case{"", 0}}) {
     ImportFixture f;
-    f.LoadDoc(Centro(collection));
+    f.LoadDoc(Centro(c.collection));
     ConvertTeachers(f.run);
     EXPECT_TRUE(f.tables.Exists(WorkTable::ProfT));
-    EXPECT_TRUE(f.Rows(WorkTable::ProfT).empty()) << collection;
+    EXPECT_EQ(f.Rows(WorkTable::ProfT).size(), c.rows) << c.collection;
   }
 }
 

@@ -158,14 +158,45 @@ TEST_F(TemplateModelTest, TypedCodesUpdateLabelsAndLines) {
     EXPECT_TRUE(model.SessionLines().empty()) << typed;
   }
 
-  // The close trims the typed text (codes 0 to 32) and takes the shift shown.
+  // A code typed with blanks around it (codes 0 to 32) is the code.
   model.SetTemplateText("\tB2 ");
-  const TemplateChoice choice = model.Close();
+  EXPECT_EQ(model.LabelTurno(), "Vesprada");
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 15:00 a 15:55"}));
+  const TemplateChoice choice = model.Continue();
   EXPECT_EQ(choice.TemplateCode, "B2");
-  EXPECT_EQ(choice.TemplateShift, "-");
+  EXPECT_EQ(choice.TemplateShift, "Vesprada");
 }
 
-TEST_F(TemplateModelTest, SingleTemplateIsSelectedButItsLabelsStayDash) {
+TEST_F(TemplateModelTest, ContinueRefusesACodeTheDocumentLacks) {
+  SetUpDocument(Document(kTwoTemplates, kSessionsOfA1));
+  state_.XmlFileName = "centro.xml";
+  TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
+  model.Activate();
+  for (const char* typed : {"ZZ", "b2", ""}) {
+    model.SetTemplateText(typed);
+    try {
+      model.Continue();
+      ADD_FAILURE() << "'" << typed << "' was taken";
+    } catch (const UnknownTemplateError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "La plantilla horaria '" + std::string(typed) +
+                    "' no está en el documento centro.xml. Las plantillas del documento son: 'A1', "
+                    "'B2'.");
+    }
+  }
+  // The dialog stays open on the refusal: another code is then taken.
+  model.SetTemplateText(" A1 ");
+  EXPECT_EQ(model.Continue().TemplateCode, "A1");
+
+  // Without a person to choose again, the refusal ends the dialog's run.
+  test::ScriptedUi ui;
+  EXPECT_THROW(RunTemplateDialogUnattended(TemplateDialogMode::ItacaToZarbo, state_, doc_, ui,
+                                           std::string("ZZ"), std::nullopt),
+               UnknownTemplateError);
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(TemplateModelTest, SingleTemplateIsReadLikeAnyOther) {
   SetUpDocument(Document({Template("A1", "Matí", "Mañana", "M")},
                          {Session("A1", "L", "2", "09:00", "09:55"),
                           Session("A1", "L", "1", "08:00", "08:55")}));
@@ -173,17 +204,17 @@ TEST_F(TemplateModelTest, SingleTemplateIsSelectedButItsLabelsStayDash) {
   model.Activate();
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1"}));
   EXPECT_EQ(model.TemplateText(), "A1");
-  EXPECT_EQ(model.LabelNombre(), "-");
+  EXPECT_EQ(model.LabelNombre(), "Matí");
   EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55", " 2 de 09:00 a 09:55"}));
-  EXPECT_EQ(model.Continue().TemplateShift, "-");
+  EXPECT_EQ(model.Continue().TemplateShift, "M");
 }
 
-TEST_F(TemplateModelTest, SingleSessionIsNeverListed) {
+TEST_F(TemplateModelTest, SingleSessionIsListed) {
   SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "1", "08:00", "08:55")}));
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.LabelTurno(), "Matí");
-  EXPECT_TRUE(model.SessionLines().empty());
+  EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55"}));
 }
 
 TEST_F(TemplateModelTest, DuplicateCodeTakesTheLastTemplatesLabels) {

@@ -103,17 +103,21 @@ TEST_F(TimeSlotsTest, SlotsAreNumberedByPlaceNotByOrder) {
   EXPECT_EQ(rows[9 * 7].at("HORADESDE"), "23:00");
 }
 
-TEST_F(TimeSlotsTest, LinesThatDoNotReadAsNumbersStopWithTheConversionMessage) {
+TEST_F(TimeSlotsTest, BadLinesNameTheTemplateDayOrderAndValue) {
   struct Case {
     const char* line;
     const char* message;
   };
+  const std::string time = "' no es una hora válida: debe tener la forma hh:mm, por ejemplo 08:05.";
+  const std::string at = "Plantilla horaria 'P1', día L (lunes), sesión de orden ";
   const Case cases[] = {
-      {" 1 de 8:00 a 8:55", "'8:' no es un valor entero válido"},
-      {" 1 de 08:00:00 a 09:00:00", "' a' no es un valor entero válido"},
-      {"123 de 08:00 a 08:55", "':0' no es un valor entero válido"},
-      {"", "'' no es un valor entero válido"},
+      {" 1 de 8:00 a 8:55", "'1': la hora de inicio (hora_desde) '8:00"},
+      {" 2 de 08:00:00 a 09:00:00", "'2': la hora de inicio (hora_desde) '08:00:00"},
+      {" 3 de 08:00 a  a", "'3': la hora de fin (hora_hasta) ' a"},
+      {"123 de 08:00 a 08:55", "'123': el orden (sesion_orden) debe ser un número de una o dos cifras."},
+      {"", "'': el orden (sesion_orden) debe ser un número de una o dos cifras."},
   };
+  state_.SelectedTemplate = "P1";
   for (const Case& c : cases) {
     state_.SessionLines = {" 1 de 07:00 a 07:55", c.line};
     TableStore tables(dir_.path());
@@ -121,7 +125,9 @@ TEST_F(TimeSlotsTest, LinesThatDoNotReadAsNumbersStopWithTheConversionMessage) {
       BuildTimeSlots(state_, tables);
       ADD_FAILURE() << "no error for '" << c.line << "'";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.line;
+      std::string expected = at + c.message;
+      if (expected.find("hora_") != std::string::npos) expected += time;
+      EXPECT_EQ(std::string(e.what()), expected) << c.line;
     }
     // The good line's rows were written; the bad line left no half-filled row.
     const std::vector<Row> rows = ReadRows(tables.PathOf(WorkTable::DiasHorasT));

@@ -133,6 +133,10 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
       {"text before the root", "basura<centro/>", "texto fuera del elemento raíz"},
       {"late declaration", "<!-- c --><?xml version=\"1.0\"?><centro/>", "declaración XML no está al principio"},
       {"bad attribute", "<centro codigo=1/>", "atributo mal formado"},
+      {"repeated attribute", "<centro>\n <aulas><aula codigo=\"1\" nombre=\"A\" codigo=\"2\"/></aulas></centro>",
+       "el elemento aula tiene dos veces el atributo \"codigo\" (línea 2, columna 9)"},
+      {"repeated attribute on the root", "<centro a=\"1\" a=\"1\"/>",
+       "el elemento centro tiene dos veces el atributo \"a\""},
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
        "codificación \"EBCDIC-US\" no está admitida"},
       {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>", "secuencia UTF-8 no válida en la línea 2"},
@@ -182,30 +186,43 @@ TEST(XmlDocumentLoad, ReadsFilesAndNamesTheMissingOnes) {
 
 // Nothing declared in a DOCTYPE is fetched or expanded: references stay as
 // the text they are.
-TEST(XmlDocumentLoad, DoctypeIsNeverFollowed) {
-  struct Case { const char* name; const char* doctype; };
+// A DOCTYPE is never followed; one that declares entities is refused, since
+// its entities would be neither expanded nor kept as the author meant.
+TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
+  struct Case { const char* name; const char* doctype; bool refused; };
   const Case cases[] = {
-      {"external file entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"},
-      {"network entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"http://198.51.100.1/x\">]>"},
-      {"external DTD", "<!DOCTYPE centro SYSTEM \"http://198.51.100.1/centro.dtd\">"},
+      {"external file entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>", true},
+      {"network entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"http://198.51.100.1/x\">]>", true},
+      {"external DTD", "<!DOCTYPE centro SYSTEM \"http://198.51.100.1/centro.dtd\">", false},
       {"parameter entity",
-       "<!DOCTYPE centro [<!ENTITY % p SYSTEM \"http://198.51.100.1/p.dtd\"> %p; <!ENTITY e \"x\">]>"},
+       "<!DOCTYPE centro [<!ENTITY % p SYSTEM \"http://198.51.100.1/p.dtd\"> %p; <!ENTITY e \"x\">]>", true},
       {"billion laughs",
        "<!DOCTYPE centro [<!ENTITY e0 \"lol\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
        "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 \"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">"
        "<!ENTITY e4 \"&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;\"><!ENTITY e5 \"&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;\">"
        "<!ENTITY e6 \"&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;\"><!ENTITY e7 \"&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;\">"
        "<!ENTITY e8 \"&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;\"><!ENTITY e9 \"&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;\">"
-       "<!ENTITY e \"&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;\">]>"},
+       "<!ENTITY e \"&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;\">]>", true},
   };
   for (const Case& c : cases) {
     const std::string xml = std::string("<?xml version=\"1.0\"?>") + c.doctype +
                             "<centro><aulas><aula codigo=\"&e;\">&e;</aula><aula codigo=\"2\"/></aulas></centro>";
     const auto start = std::chrono::steady_clock::now();
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadBytes(xml, "dtd.xml")) << c.name << ": " << doc.LoadError();
+    const bool loaded = doc.LoadBytes(xml, "dtd.xml");
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.name;
+    if (c.refused) {
+      EXPECT_FALSE(loaded) << c.name;
+      EXPECT_EQ(doc.LoadError(),
+                "El documento \"dtd.xml\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
+                "programa no admite: no las expande ni las toma como texto. Quite la declaración "
+                "DOCTYPE del documento o pida a ITACA uno nuevo.")
+          << c.name;
+      EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(loaded) << c.name << ": " << doc.LoadError();
     EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("codigo"), "&e;") << c.name;
     EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 2u) << c.name;
     std::string text = doc.SelectSingleNode("/centro/aulas/aula").Node().text().get();

@@ -68,7 +68,7 @@ struct EncodingCase {
 };
 
 std::vector<EncodingCase> EncodingCases() {
-  const std::string doctype = "<!DOCTYPE centro [ <!ENTITY x \"y\"> ]>\r\n";
+  const std::string doctype = "<!DOCTYPE centro [ <!ELEMENT centro ANY> ]>\r\n";
   const std::string loadedRoot =
       "<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula Música\"/></aulas>\n</centro>";
   const std::u16string loadedRoot16 =

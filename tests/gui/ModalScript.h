@@ -125,6 +125,7 @@ class ModalScript : public QObject {
     log << QStringLiteral("%1: %2").arg(error ? "error" : "message", box.text());
     lastBoxTitle = box.windowTitle();
     lastBoxButtons = buttons;
+    lastBoxDetails = box.detailedText();
     Click(box, QStringLiteral("Aceptar"));
   }
 
@@ -142,6 +143,7 @@ class ModalScript : public QObject {
  public:
   QString lastBoxTitle;
   QStringList lastBoxButtons;
+  QString lastBoxDetails;  // the box's details part (the run's report)
   QStringList lastConfirmButtons;
   QString lastFileDialogTitle;
   QStringList lastFileDialogFilters;

@@ -205,9 +205,10 @@ class TemplateDialogTest : public QObject {
     QVERIFY(!dialog.isVisible());
     const tz::TemplateChoice& choice = dialog.Choice();
     QCOMPARE(QString::fromStdString(choice.TemplateCode), QStringLiteral("P1"));
-    QCOMPARE(QString::fromStdString(choice.TemplateShift), QStringLiteral("-"));  // " P1 " matches no code
+    // Blanks around a typed code do not count: " P1 " is P1.
+    QCOMPARE(QString::fromStdString(choice.TemplateShift), QStringLiteral("M"));
     QCOMPARE(QString::fromStdString(choice.Language), QStringLiteral("CASTELLANO"));
-    QVERIFY(choice.SessionLines.empty());
+    QCOMPARE(choice.SessionLines.size(), static_cast<std::size_t>(kP1Lines.size()));
   }
 
   // The dialog has no cancel: Escape, wherever the focus is, leaves it open
@@ -284,6 +285,24 @@ class TemplateDialogTest : public QObject {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
     QCOMPARE(dialog.Choice().TemplateShift, std::string("-"));
+  }
+
+  // A code the document lacks is refused: the dialog says so and stays open.
+  void unknownCodeKeepsTheDialogOpen() {
+    ModalScript script;
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    Type(Combo(dialog, "ComboBoxPlantilla"), "P9");
+    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    QCOMPARE(script.log.size(), 1);
+    QVERIFY2(script.log[0].startsWith("error: La plantilla horaria 'P9' no est"),
+             qPrintable(script.log[0]));
+    QVERIFY(dialog.isVisible());
+    Type(Combo(dialog, "ComboBoxPlantilla"), "P2");
+    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
   }
 };
 

@@ -1,0 +1,51 @@
+#include "import/StoredText.h"
+
+#include "data/CodePage.h"
+#include "data/Error.h"
+
+namespace tz {
+namespace {
+
+int FieldWidth(WorkTable table, const char* field) {
+  for (const FieldDef& def : LayoutOf(table).fields)
+    if (def.name == field) return def.width;
+  throw Error("La tabla " + TableName(table) + " no tiene el campo " + field + ".");
+}
+
+// True when the attribute's characters are not all in Windows-1252.
+bool LosesCharacters(const XmlElement& element, const char* attribute) {
+  const pugi::xml_attribute raw = element.Node().attribute(attribute);
+  if (!raw) return false;
+  const std::string utf8 = raw.value();
+  return Cp1252ToUtf8(Utf8ToCp1252(utf8)) != utf8;
+}
+
+}  // namespace
+
+std::string StoredForm(WorkTable table, const char* field, const std::string& value) {
+  return RTrim(LeftChars(value, FieldWidth(table, field)));
+}
+
+void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const XmlElement& element,
+                    const char* attribute, const std::string& what) {
+  const std::string code = Attr(element, attribute);
+  const std::string stored = StoredForm(table, field, code);
+  const bool cut = stored != code;
+  if (!cut && !LosesCharacters(element, attribute)) return;
+  ++run.counters.codesChanged;
+  run.report.Add(RunReport::Kind::Changed,
+                 "código de ITACA guardado cambiado: ITACA no lo reconocerá cuando vuelva el horario",
+                 what + ": " + attribute + " '" + code + "' guardado en " + TableName(table) + "." +
+                     field + " como '" + stored + "'" +
+                     (cut ? " (no cabe en " + IntToStr(FieldWidth(table, field)) + " caracteres)"
+                          : " (caracteres que Windows-1252 no tiene)"));
+}
+
+void NoteStoredText(ImportRun& run, WorkTable table, const char* field, const std::string& text,
+                    const XmlElement& element, std::initializer_list<const char*> attributes) {
+  bool changed = StoredForm(table, field, text) != RTrim(text);
+  for (const char* attribute : attributes) changed = changed || LosesCharacters(element, attribute);
+  if (changed) ++run.counters.textsShortened;
+}
+
+}  // namespace tz
