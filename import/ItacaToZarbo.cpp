@@ -1,6 +1,7 @@
 #include "import/ItacaToZarbo.h"
 
 #include "data/CodePage.h"
+#include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
 #include "data/WorkTables.h"
@@ -84,12 +85,18 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     // All or nothing: the steps write in staging, and only a run in which every
     // step succeeded replaces the work directory's tables.
     TableStore tables(state.WorkDir);
-    tables.CheckNotHeld(RebuiltTables());
     ImportRun run(doc, state, tables, ui);
-    RunSteps(run);
-    NoteTemplateCode(run);
-    std::map<std::string, long> rows = CountRows(tables);
-    tables.Commit();
+    std::map<std::string, long> rows;
+    try {
+      tables.CheckNotHeld(RebuiltTables());
+      RunSteps(run);
+      NoteTemplateCode(run);
+      rows = CountRows(tables);
+      tables.Commit();
+    } catch (const Error& e) {
+      // The user knows the work folder's tables, not the run's staging copies.
+      throw Error(tables.InWorkDirNames(e.what()));
+    }
 
     RunReport& report = run.report;
     report.SetTitle(result.report.Title());

@@ -246,6 +246,9 @@ void TPlantillas::ShowModel() {
 void TPlantillas::Continuar() {
   try {
     choice_ = model_.Continue();
+  } catch (const tz::UnknownTemplateError& error) {
+    ShowErrorMessage(dialog_, win::FromCore(error.what()));
+    return;  // stays open for another code
   } catch (const std::exception& error) {
     ShowErrorMessage(dialog_, win::FromCore(error.what()));
     choice_ = model_.Close();

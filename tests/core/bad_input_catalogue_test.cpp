@@ -477,10 +477,8 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
     EXPECT_NE(result.texts.find(row.message), std::string::npos)
         << "expected a message with '" << row.message << "', got:\n" << result.texts;
     EXPECT_LE(scene.ui.errors.size(), 1u) << "one failure, one message:\n" << result.texts;
-    if (row.job == Job::ToItaca) {
-      EXPECT_EQ(result.texts.find("~transzarbo"), std::string::npos)
-          << "a message names the staging folder:\n" << result.texts;
-    }
+    EXPECT_EQ(result.texts.find("~transzarbo"), std::string::npos)
+        << "a message names the staging folder:\n" << result.texts;
     const Files after = Snapshot(scene.root.path());
     EXPECT_TRUE(after == before) << "something changed on disk";
     for (const auto& [name, bytes] : after)
