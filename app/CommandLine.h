@@ -11,10 +11,10 @@
 using tz::JobPanel;
 
 struct StartRequest {
-  bool hostMode = false;                 // exactly two parameters
-  JobPanel panels = JobPanel::Both;      // "importar" keeps BImportar's panel, "exportar" BExportar's
-  std::optional<std::uint64_t> handle;   // the host window, when the digits were hexadecimal
-  QString handleError;                   // the conversion message otherwise
+  bool hostMode = false;             // exactly two parameters
+  JobPanel panels = JobPanel::Both;  // "importar" keeps BImportar's panel, "exportar" BExportar's
+  std::optional<std::uint64_t> handle;  // the host window, when the digits were hexadecimal
+  QString handleError;                  // the conversion message otherwise
 };
 
 StartRequest ParseCommandLine(const QStringList& parameters);

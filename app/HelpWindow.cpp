@@ -77,6 +77,8 @@ void HelpWindow::ShowPage(const QString& page) {
   activateWindow();
 }
 
-QString HelpWindow::CurrentPage() const { return QFileInfo(pages_->source().toLocalFile()).fileName(); }
+QString HelpWindow::CurrentPage() const {
+  return QFileInfo(pages_->source().toLocalFile()).fileName();
+}
 
 QString HelpWindow::CurrentTitle() const { return pages_->documentTitle(); }

@@ -58,9 +58,9 @@ QPushButton* AddOkButton(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 TMForm::TMForm(MainFormOptions options, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       options_(std::move(options)) {
   if (!options_.embed) options_.embed = EmbedInForeignWindow;
   if (options_.programDir.isEmpty()) options_.programDir = QCoreApplication::applicationDirPath();
@@ -75,7 +75,6 @@ TMForm::~TMForm() {
 QString TMForm::SettingsFile() const {
   return QDir(options_.programDir).filePath(ui::kSettingsFileName);
 }
-
 
 void TMForm::BuildLayout() {
   setObjectName(QStringLiteral("MForm"));
@@ -116,10 +115,8 @@ void TMForm::BuildLayout() {
   bottomPanel_->setGeometry(0, 168, 633, 97);
   ui::AddLabel(bottomPanel_, "LabelVersion", QStringLiteral("TransZarboWinITACA para ZR21 V-1.1"),
                8, 72, boldFont, Qt::red);
-  helpButton_ =
-      ui::AddButton(bottomPanel_, "Button1", QStringLiteral("F1 Ayuda"), 48, 40, 75, 25);
-  closeButton_ =
-      ui::AddButton(bottomPanel_, "BClose", QStringLiteral("&Salir"), 256, 32, 89, 25);
+  helpButton_ = ui::AddButton(bottomPanel_, "Button1", QStringLiteral("F1 Ayuda"), 48, 40, 75, 25);
+  closeButton_ = ui::AddButton(bottomPanel_, "BClose", QStringLiteral("&Salir"), 256, 32, 89, 25);
   // One finished conversion per run: the line says so and how to do the other one.
   doneLine_ = ui::AddLabel(bottomPanel_, "LabelTerminado",
                            QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
@@ -303,9 +300,7 @@ void TMForm::ShowFinished(const std::string& text, const std::string& details) {
   box.exec();
 }
 
-void TMForm::ShowError(const std::string& text) {
-  ui::ShowErrorMessage(this, ui::FromCore(text));
-}
+void TMForm::ShowError(const std::string& text) { ui::ShowErrorMessage(this, ui::FromCore(text)); }
 
 bool TMForm::Confirm(tz::Question question, const std::string& text) {
   // Exporting on another template's times is the risky answer: Enter must not give it.

@@ -66,15 +66,15 @@ void TemplateDialog::BuildLayout() {
   languageBox_->addItems({ui::FromCore(tz::kValencian), ui::FromCore(tz::kCastilian)});
   languageBox_->setEditText(ui::FromCore(model_.LanguageText()));
 
-  instructions_ = ui::AddLabel(panel_, "LabelPlantillas",
-                              ui::FromCore(model_.LabelPlantillasCaption()), 6, 33,
-                              ui::DesignFont(QStringLiteral("Arial"), 10, true));
+  instructions_ =
+      ui::AddLabel(panel_, "LabelPlantillas", ui::FromCore(model_.LabelPlantillasCaption()), 6, 33,
+                   ui::DesignFont(QStringLiteral("Arial"), 10, true));
   instructions_->setWordWrap(true);
   instructions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   instructions_->setGeometry(6, 33, 321, 33);
 
   ui::AddLabel(panel_, "Label1", QStringLiteral("HORAS"), 228, 61,
-           ui::DesignFont(QStringLiteral("Arial"), 12, true), kMaroon);
+               ui::DesignFont(QStringLiteral("Arial"), 12, true), kMaroon);
 
   templateBox_ = ui::AddComboBox(panel_, "ComboBoxPlantilla", 8, 80, 129, bold);
   templateBox_->setCompleter(nullptr);  // no auto-completion of typed codes
@@ -84,7 +84,8 @@ void TemplateDialog::BuildLayout() {
   templateBox_->setPalette(yellow);
 
   ui::AddLabel(panel_, "Label3", QStringLiteral("Horario:"), 2, 105, plain);
-  descriptionLabel_ = ui::AddLabel(panel_, "LabelNombre", QStringLiteral("-"), 2, 127, plain, kMaroon);
+  descriptionLabel_ =
+      ui::AddLabel(panel_, "LabelNombre", QStringLiteral("-"), 2, 127, plain, kMaroon);
   descriptionLabel_->setWordWrap(true);
   descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   descriptionLabel_->setGeometry(2, 127, 162, 36);

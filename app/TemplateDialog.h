@@ -25,7 +25,7 @@ class TemplateDialog : public QDialog {
 
  public:
   TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
-              const tz::XmlDocument& doc, QWidget* owner = nullptr);
+                 const tz::XmlDocument& doc, QWidget* owner = nullptr);
   ~TemplateDialog() override;
 
   // The selection handed back when the dialog closed (however it was closed).

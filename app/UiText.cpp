@@ -13,9 +13,7 @@ QString FromCore(const std::string& cp1252) {
   return text;
 }
 
-std::string ToCore(const QString& text) {
-  return tz::Utf8ToCp1252(text.toUtf8().toStdString());
-}
+std::string ToCore(const QString& text) { return tz::Utf8ToCp1252(text.toUtf8().toStdString()); }
 
 QFont DesignFont(const QString& family, int points, bool bold) {
   QFont font(family);

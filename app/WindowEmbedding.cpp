@@ -30,14 +30,18 @@ bool ForeignWindowExists(std::uint64_t handle) {
 bool EmbedInForeignWindow(QWidget& widget, std::uint64_t handle, QString* error) {
   const QString hex = QString::number(handle, 16).toUpper();
   if (!ForeignWindowExists(handle)) {
-    *error = QStringLiteral("No existe la ventana %1 en la que insertar el programa; "
-                            "se abre en una ventana propia.").arg(hex);
+    *error = QStringLiteral(
+                 "No existe la ventana %1 en la que insertar el programa; "
+                 "se abre en una ventana propia.")
+                 .arg(hex);
     return false;
   }
   QWindow* host = QWindow::fromWinId(static_cast<WId>(handle));
   if (host == nullptr) {
-    *error = QStringLiteral("Este sistema de ventanas no permite insertar el programa en la "
-                            "ventana %1; se abre en una ventana propia.").arg(hex);
+    *error = QStringLiteral(
+                 "Este sistema de ventanas no permite insertar el programa en la "
+                 "ventana %1; se abre en una ventana propia.")
+                 .arg(hex);
     return false;
   }
   // The host QWindow goes with the widget; ZarboWin's window itself is never touched.

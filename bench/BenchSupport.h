@@ -47,7 +47,7 @@ inline double PeakMegabytes() {
 struct BenchOptions {
   std::vector<double> factors = {1.0, 10.0, 100.0};  // --factor F: that one only
   std::uint64_t seed = 7;
-  bool keep = false;  // leave the scratch folder for a look
+  bool keep = false;     // leave the scratch folder for a look
   double factor = 10.0;  // the one being measured
 };
 
@@ -117,8 +117,8 @@ struct ProcessRun {
 
 // `bench_x --measure RESULT PROGRAM ARGS...`: runs the program as a child of
 // this small, fresh process and writes "seconds peak-kilobytes status" to
-// RESULT, then its processor seconds. The hop matters: a child started straight from the benchmark would
-// inherit the benchmark's own peak memory in its figures.
+// RESULT, then its processor seconds. The hop matters: a child started straight from the benchmark
+// would inherit the benchmark's own peak memory in its figures.
 inline void MeasureIfAsked(int argc, char** argv) {
   if (argc < 4 || std::string(argv[1]) != "--measure") return;
   Stopwatch watch;
@@ -144,7 +144,8 @@ inline void MeasureIfAsked(int argc, char** argv) {
 inline std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 // Runs the program with these arguments, its output going to `log`.
-inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::filesystem::path& log) {
+inline ProcessRun RunProcess(const std::vector<std::string>& args,
+                             const std::filesystem::path& log) {
   const std::filesystem::path result = log.parent_path() / "medida.txt";
   std::vector<std::string> hop = {SelfPath(), "--measure", result.string()};
   hop.insert(hop.end(), args.begin(), args.end());
@@ -160,7 +161,8 @@ inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::fi
   const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (error != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (error != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
     return run;
   FILE* in = std::fopen(result.c_str(), "r");
   if (!in) return run;
@@ -208,30 +210,35 @@ inline std::string Figure(double value, int decimals = 3) {
 }
 
 // Writes the school of the options to folder/centro.xml and reports its size.
-inline std::filesystem::path GenerateBenchSchool(const std::filesystem::path& folder, const BenchOptions& options) {
+inline std::filesystem::path GenerateBenchSchool(const std::filesystem::path& folder,
+                                                 const BenchOptions& options) {
   const std::filesystem::path file = folder / "centro.xml";
   Stopwatch watch;
-  const tools::School school = tools::WriteSchool(file, {options.factor, options.seed, tools::XmlEncoding::Latin1});
-  Line("documento: factor " + Figure(options.factor, 1) + ", " + std::to_string(school.teachers.size()) +
-       " docentes, " + std::to_string(school.groups.size()) + " grupos, " +
-       std::to_string(school.contents.size()) + " contenidos, " + std::to_string(school.groupSessions.size()) +
-       " sesiones de grupo, " + std::to_string(school.occupationSessions.size()) + " sesiones de ocupación, " +
-       Figure(static_cast<double>(std::filesystem::file_size(file)) / 1e6, 1) + " MB (generado en " +
-       Figure(watch.Seconds()) + " s)");
+  const tools::School school =
+      tools::WriteSchool(file, {options.factor, options.seed, tools::XmlEncoding::Latin1});
+  Line("documento: factor " + Figure(options.factor, 1) + ", " +
+       std::to_string(school.teachers.size()) + " docentes, " +
+       std::to_string(school.groups.size()) + " grupos, " + std::to_string(school.contents.size()) +
+       " contenidos, " + std::to_string(school.groupSessions.size()) + " sesiones de grupo, " +
+       std::to_string(school.occupationSessions.size()) + " sesiones de ocupación, " +
+       Figure(static_cast<double>(std::filesystem::file_size(file)) / 1e6, 1) +
+       " MB (generado en " + Figure(watch.Seconds()) + " s)");
   return file;
 }
 
 // The side-by-side figures of one factor: the job against the parse alone.
 inline void ReportAgainstParse(const char* job, const ProcessRun& parse, const ProcessRun& whole,
                                const std::filesystem::path& document) {
-  const double documentMb = static_cast<double>(std::filesystem::file_size(document)) / (1024.0 * 1024.0);
-  Line("  solo análisis con pugixml (proceso, el mejor de 3): " + Figure(parse.seconds) + " s (CPU " +
-       Figure(parse.cpuSeconds) + " s), " + Figure(parse.peakMegabytes, 1) + " MB");
-  Line(std::string("  ") + job + " (transzarbo, proceso entero, el mejor de 3): " + Figure(whole.seconds) +
-       " s (CPU " + Figure(whole.cpuSeconds) + " s), " + Figure(whole.peakMegabytes, 1) + " MB");
+  const double documentMb =
+      static_cast<double>(std::filesystem::file_size(document)) / (1024.0 * 1024.0);
+  Line("  solo análisis con pugixml (proceso, el mejor de 3): " + Figure(parse.seconds) +
+       " s (CPU " + Figure(parse.cpuSeconds) + " s), " + Figure(parse.peakMegabytes, 1) + " MB");
+  Line(std::string("  ") + job +
+       " (transzarbo, proceso entero, el mejor de 3): " + Figure(whole.seconds) + " s (CPU " +
+       Figure(whole.cpuSeconds) + " s), " + Figure(whole.peakMegabytes, 1) + " MB");
   Line("  proporción tiempo / análisis: " + Figure(whole.seconds / parse.seconds, 2) + " (CPU " +
-       Figure(whole.cpuSeconds / parse.cpuSeconds, 2) + "); memoria máxima / documento: " +
-       Figure(whole.peakMegabytes / documentMb, 2));
+       Figure(whole.cpuSeconds / parse.cpuSeconds, 2) +
+       "); memoria máxima / documento: " + Figure(whole.peakMegabytes / documentMb, 2));
 }
 
 }  // namespace tz::bench

@@ -57,8 +57,10 @@ void LocateFigures(const std::filesystem::path& file, long rows) {
     found += t.Locate("CASIG;CGRUP", {Code(i % 500), Code(i % 97)}) ? 1 : 0;
   }
   const double each = SecondsSince(start) / (2.0 * lookups);
-  std::printf("locate on %7ld rows: first (builds the index) %8.3f ms, then %7.3f us per locate (%ld found)\n",
-              rows, first * 1e3, each * 1e6, found);
+  std::printf(
+      "locate on %7ld rows: first (builds the index) %8.3f ms, then %7.3f us per locate (%ld "
+      "found)\n",
+      rows, first * 1e3, each * 1e6, found);
 }
 
 }  // namespace
@@ -71,7 +73,8 @@ int main() {
     const double small = Fill(dir / "SMALL.DBF", 1000);
     const double large = Fill(dir / "LARGE.DBF", 100000);
     std::printf("append+post of   1 000 rows: %8.3f ms\n", small * 1e3);
-    std::printf("append+post of 100 000 rows: %8.3f ms (%.2f us per row)\n", large * 1e3, large * 1e6 / 100000);
+    std::printf("append+post of 100 000 rows: %8.3f ms (%.2f us per row)\n", large * 1e3,
+                large * 1e6 / 100000);
     LocateFigures(dir / "SMALL.DBF", 1000);
     LocateFigures(dir / "LARGE.DBF", 100000);
   } catch (const std::exception& e) {

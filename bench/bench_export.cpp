@@ -41,11 +41,14 @@ int main(int argc, char** argv) {
       Line("  SOLUC: " + std::to_string(solution.rows) + " filas, todas colocadas");
 
       const fs::path log = scratch.path() / "salida.txt";
-      const ProcessRun parse = BestOf(3, {SelfPath(), "--parse-only", document.string()}, log, [] {});
+      const ProcessRun parse =
+          BestOf(3, {SelfPath(), "--parse-only", document.string()}, log, [] {});
       const ProcessRun whole =
-          BestOf(3, {TZ_BATCH_TOOL, "to-itaca", "--workdir", workDir.string(), document.string()}, log, [] {});
+          BestOf(3, {TZ_BATCH_TOOL, "to-itaca", "--workdir", workDir.string(), document.string()},
+                 log, [] {});
       const fs::path output = OutputFileFor(document);
-      Line("  documento escrito: " + Figure(static_cast<double>(fs::file_size(output)) / 1e6, 1) + " MB");
+      Line("  documento escrito: " + Figure(static_cast<double>(fs::file_size(output)) / 1e6, 1) +
+           " MB");
       ReportAgainstParse("ZarboWin -> ITACA", parse, whole, document);
     }
     return 0;

@@ -80,11 +80,13 @@ int TimeStepsInProcess(const fs::path& scratch, const fs::path& document) {
   }
   Line("plantilla: " + state.SelectedTemplate);
   std::string rows = "filas:";
-  for (const auto& [table, count] : result.rowsPerTable) rows += " " + table + " " + std::to_string(count);
+  for (const auto& [table, count] : result.rowsPerTable)
+    rows += " " + table + " " + std::to_string(count);
   Line(rows);
   Line("sesiones de grupo aplicadas: " + std::to_string(result.counters.groupSessionsApplied) +
        ", de otra plantilla: " + std::to_string(result.counters.groupSessionsOtherTemplate) +
-       "; sesiones de ocupación aplicadas: " + std::to_string(result.counters.occupationSessionsApplied));
+       "; sesiones de ocupación aplicadas: " +
+       std::to_string(result.counters.occupationSessionsApplied));
   Line("por paso (en este proceso):");
   TimeSteps(document, state, scratch / "ZTEMP-pasos");
   return 0;
@@ -101,14 +103,17 @@ int main(int argc, char** argv) {
       const fs::path document = GenerateBenchSchool(scratch.path(), options);
       const fs::path log = scratch.path() / "salida.txt";
       const fs::path workDir = scratch.path() / "ZTEMP-proceso";
-      const ProcessRun parse = BestOf(3, {SelfPath(), "--parse-only", document.string()}, log, [] {});
-      const ProcessRun whole =
-          BestOf(3, {TZ_BATCH_TOOL, "to-zarbowin", "--workdir", workDir.string(), document.string()}, log, [&] {
+      const ProcessRun parse =
+          BestOf(3, {SelfPath(), "--parse-only", document.string()}, log, [] {});
+      const ProcessRun whole = BestOf(
+          3, {TZ_BATCH_TOOL, "to-zarbowin", "--workdir", workDir.string(), document.string()}, log,
+          [&] {
             fs::remove_all(workDir);
             fs::create_directories(workDir);
           });
       ReportAgainstParse("ITACA -> ZarboWin", parse, whole, document);
-      if (options.factors.size() == 1 && TimeStepsInProcess(scratch.path(), document) != 0) return 1;
+      if (options.factors.size() == 1 && TimeStepsInProcess(scratch.path(), document) != 0)
+        return 1;
     }
     return 0;
   } catch (const std::exception& e) {

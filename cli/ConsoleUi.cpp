@@ -39,10 +39,15 @@ bool ConsoleUi::Confirm(Question question, const std::string& text) {
   // A question the tool has no option for is answered No, the cautious answer of both known ones.
   bool answer = false;
   switch (question) {
-    case Question::TemplateScope: answer = answers_.allTemplates; break;
-    case Question::IdleRemoval: answer = answers_.removeIdle; break;
+    case Question::TemplateScope:
+      answer = answers_.allTemplates;
+      break;
+    case Question::IdleRemoval:
+      answer = answers_.removeIdle;
+      break;
     // Refused: the command that ran prints why, with both templates' codes.
-    case Question::OtherTemplate: return false;
+    case Question::OtherTemplate:
+      return false;
   }
   Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí" : "No"));
   return answer;

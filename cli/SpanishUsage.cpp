@@ -43,7 +43,8 @@ const std::vector<Translation>& Translations() {
         {"(.+) excludes (.+)", "$1 no se puede usar con $2."},
     };
     std::vector<Translation> built;
-    for (auto& [english, spanish] : forms) built.push_back({std::regex(english), std::move(spanish)});
+    for (auto& [english, spanish] : forms)
+      built.push_back({std::regex(english), std::move(spanish)});
     return built;
   }();
   return table;
@@ -52,7 +53,9 @@ const std::vector<Translation>& Translations() {
 std::string FailureMessage(const CLI::App* app, const CLI::Error& e) {
   std::string text = SpanishUsageError(e.what()) + "\n";
   if (app->get_help_ptr() != nullptr)
-    text += U("Ejecute la orden con " + app->get_help_ptr()->get_name() + " para ver cómo se usa.") + "\n";
+    text +=
+        U("Ejecute la orden con " + app->get_help_ptr()->get_name() + " para ver cómo se usa.") +
+        "\n";
   return text;
 }
 

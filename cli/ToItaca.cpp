@@ -72,13 +72,16 @@ int Run(const ToItacaOptions& options) {
                  "' no es la de las tablas de trabajo ('" + result.declined->workTables +
                  "', la de DIASHORAST): las sesiones quedarían en las horas de otra plantilla. " +
                  "No se ha escrito nada. Indique --template " + result.declined->workTables +
-                 " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
+                 " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen +
+                 "'.");
     return 2;
   }
   if (ui.TemplateRefused()) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
   // The path is the file system's own text (UTF-8), not Windows-1252.
-  std::cout << "\n" << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile)) << "\n"
+  std::cout << "\n"
+            << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile))
+            << "\n"
             << Cp1252ToUtf8("Idioma: " + state.TextLanguage + "\n" + Summary(result.counters) +
                             ReportCounts(result.report));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
@@ -92,23 +95,28 @@ void AddToItacaCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<ToItacaOptions>();
   CLI::App* command = app.add_subcommand("to-itaca", text(kDescription));
   command->footer(text(kFooter));
-  command->add_option("DOCUMENT", options->document,
-                      text("Documento XML de ITACA del que se importaron las tablas"))
+  command
+      ->add_option("DOCUMENT", options->document,
+                   text("Documento XML de ITACA del que se importaron las tablas"))
       ->required()
       ->type_name("DOCUMENTO.xml");
-  command->add_option("--template", options->templateCode,
-                      text("Código de la plantilla horaria (por defecto, la de DIASHORAST)"))
+  command
+      ->add_option("--template", options->templateCode,
+                   text("Código de la plantilla horaria (por defecto, la de DIASHORAST)"))
       ->type_name(text("CÓDIGO"));
-  command->add_option("--language", options->language,
-                      text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"))
+  command
+      ->add_option("--language", options->language,
+                   text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"))
       ->transform(LanguageValidator())
       ->type_name("TEXTO");
-  command->add_option("--workdir", options->workDir,
-                      text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
+  command
+      ->add_option("--workdir", options->workDir,
+                   text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
       ->type_name("CARPETA");
-  command->add_option("--report", options->reportFile,
-                      text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
-                           "se ha dejado fuera o escrito incompleto, elemento por elemento"))
+  command
+      ->add_option("--report", options->reportFile,
+                   text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
+                        "se ha dejado fuera o escrito incompleto, elemento por elemento"))
       ->type_name("ARCHIVO");
   command->callback([options, &exitCode] { exitCode = Run(*options); });
 }

@@ -48,18 +48,20 @@ std::string Summary(const ImportResult& result, const std::string& language) {
   std::ostringstream out;
   out << "\nIdioma: " << language << "\n";
   out << "Filas escritas:\n";
-  for (const auto& [table, rows] : result.rowsPerTable) out << "  " << table << ": " << rows << "\n";
+  for (const auto& [table, rows] : result.rowsPerTable)
+    out << "  " << table << ": " << rows << "\n";
 
   const ImportCounters& c = result.counters;
   out << "Sesiones de grupo: " << c.groupSessionsApplied << " aplicadas ("
-      << c.groupSessionsUnknownTeacher << " con docente desconocido, "
-      << c.groupSessionsUnknownRoom << " con aula desconocida); omitidas: "
-      << c.groupSessionsOtherTemplate << " de otra plantilla, " << c.groupSessionsNotInCatalogue
+      << c.groupSessionsUnknownTeacher << " con docente desconocido, " << c.groupSessionsUnknownRoom
+      << " con aula desconocida); omitidas: " << c.groupSessionsOtherTemplate
+      << " de otra plantilla, " << c.groupSessionsNotInCatalogue
       << " de una clase que no está en el catálogo\n";
   out << "Sesiones de ocupación: " << c.occupationSessionsApplied << " aplicadas ("
       << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
-      << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "
-      << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
+      << c.occupationSessionsUnknownOccupation
+      << " con ocupación desconocida); omitidas: " << c.occupationSessionsOtherTemplate
+      << " de otra plantilla\n";
   if (c.codesChanged > 0)
     out << "Aviso: " << c.codesChanged
         << " códigos de ITACA no caben en su campo o llevan caracteres que Windows-1252 no tiene:\n"
@@ -102,23 +104,27 @@ void AddToZarboWinCommand(CLI::App& app, int& exitCode) {
   command->add_option("DOCUMENT", options->document, text("Documento XML de ITACA"))
       ->required()
       ->type_name("DOCUMENTO.xml");
-  command->add_option("--template", options->templateCode,
-                      text("Código de la plantilla horaria (por defecto, la primera del documento)"))
+  command
+      ->add_option("--template", options->templateCode,
+                   text("Código de la plantilla horaria (por defecto, la primera del documento)"))
       ->type_name("CODIGO");
-  command->add_option("--language", options->language,
-                      text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"))
+  command
+      ->add_option("--language", options->language,
+                   text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"))
       ->transform(LanguageValidator())
       ->type_name("TEXTO");
   command->add_flag("--all-templates", options->allTemplates,
                     text("Importar los datos de todas las plantillas (responde Sí a la pregunta)"));
   command->add_flag("--keep-idle", options->keepIdle,
                     text("Dejar los grupos y profesores sin clases (responde No a la pregunta)"));
-  command->add_option("--workdir", options->workDir,
-                      text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
+  command
+      ->add_option("--workdir", options->workDir,
+                   text("Carpeta de trabajo de ZarboWin (por defecto C:\\ZTEMP, o la de Wine)"))
       ->type_name("CARPETA");
-  command->add_option("--report", options->reportFile,
-                      text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
-                           "se ha dejado fuera o escrito incompleto, elemento por elemento"))
+  command
+      ->add_option("--report", options->reportFile,
+                   text("Escribe en ARCHIVO (UTF-8) el informe completo: filas escritas y lo que\n"
+                        "se ha dejado fuera o escrito incompleto, elemento por elemento"))
       ->type_name("ARCHIVO");
   command->callback([options, &exitCode] { exitCode = Run(*options); });
 }

@@ -16,8 +16,8 @@ namespace tz {
 enum class JobPanel { Both, ZarboToItacaOnly, ItacaToZarboOnly };
 
 struct StartRequest {
-  bool hostMode = false;                // exactly two parameters
-  JobPanel panels = JobPanel::Both;     // "importar" keeps BImportar's panel, "exportar" BExportar's
+  bool hostMode = false;             // exactly two parameters
+  JobPanel panels = JobPanel::Both;  // "importar" keeps BImportar's panel, "exportar" BExportar's
   std::optional<std::uint64_t> handle;  // the host window, when the digits were hexadecimal
   std::string handleError;              // the conversion message otherwise
 };

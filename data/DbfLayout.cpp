@@ -31,12 +31,17 @@ constexpr int kMaxCharacterWidth = 254;
 constexpr int kFloatWidth = 20;
 constexpr int kFloatDecimals = 4;
 
-unsigned Byte(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
+unsigned Byte(std::string_view bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]);
+}
 
-unsigned Le16(std::string_view bytes, std::size_t at) { return Byte(bytes, at) | Byte(bytes, at + 1) << 8; }
+unsigned Le16(std::string_view bytes, std::size_t at) {
+  return Byte(bytes, at) | Byte(bytes, at + 1) << 8;
+}
 
 std::uint32_t Le32(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(Le16(bytes, at)) | static_cast<std::uint32_t>(Le16(bytes, at + 2)) << 16;
+  return static_cast<std::uint32_t>(Le16(bytes, at)) |
+         static_cast<std::uint32_t>(Le16(bytes, at + 2)) << 16;
 }
 
 void PutLe16(std::string& bytes, std::size_t at, unsigned value) {
@@ -50,8 +55,8 @@ Dialect DialectOf(unsigned version, const std::string& table) {
   if ((version & 0x07) == 3 || version == 0xF5) return Dialect::DBase;
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", version);
-  throw Error("La tabla " + table + " no es una tabla dBase válida: versión de formato desconocida (" +
-              hex + ").");
+  throw Error("La tabla " + table +
+              " no es una tabla dBase válida: versión de formato desconocida (" + hex + ").");
 }
 
 std::string NameAt(std::string_view bytes, std::size_t at, std::size_t size) {
@@ -78,15 +83,18 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
   const std::size_t start = level7 ? kLevel7DescriptorStart : kXbaseDescriptorStart;
   const std::size_t size = level7 ? kLevel7DescriptorSize : kXbaseDescriptorSize;
   if (layout.headerLength <= start)
-    throw fail("la longitud de la cabecera (" + IntToStr(layout.headerLength) + ") es demasiado pequeña");
+    throw fail("la longitud de la cabecera (" + IntToStr(layout.headerLength) +
+               ") es demasiado pequeña");
   if (layout.headerLength > file.size())
-    throw fail("la cabecera (" + IntToStr(layout.headerLength) + " bytes) pasa del final del archivo");
+    throw fail("la cabecera (" + IntToStr(layout.headerLength) +
+               " bytes) pasa del final del archivo");
 
   std::size_t offset = 1;  // the deletion flag comes first
   for (std::size_t at = start;; at += size) {
     if (at >= layout.headerLength) throw fail("falta el final de la lista de campos");
     if (file[at] == kTerminator) break;
-    if (at + size > layout.headerLength) throw fail("la descripción de un campo pasa del final de la cabecera");
+    if (at + size > layout.headerLength)
+      throw fail("la descripción de un campo pasa del final de la cabecera");
     Column column;
     column.name = NameAt(file, at, level7 ? kLevel7NameSize : kXbaseNameSize);
     column.type = file[at + (level7 ? 32 : 11)];
@@ -108,8 +116,8 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
                ") no coincide con la suma de los campos (" + IntToStr(offset) + ")");
   const std::size_t present = (file.size() - layout.headerLength) / layout.recordLength;
   if (layout.recordCount > present)
-    throw fail("anuncia " + IntToStr(layout.recordCount) + " registros pero el archivo solo contiene " +
-               IntToStr(present));
+    throw fail("anuncia " + IntToStr(layout.recordCount) +
+               " registros pero el archivo solo contiene " + IntToStr(present));
   return layout;
 }
 
@@ -125,14 +133,16 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
     return Error("No se puede crear la tabla " + table + ": " + why + ".");
   };
   if (fields.empty()) throw fail("no tiene campos");
-  const std::size_t headerLength = kLevel7DescriptorStart + kLevel7DescriptorSize * fields.size() + 1;
+  const std::size_t headerLength =
+      kLevel7DescriptorStart + kLevel7DescriptorSize * fields.size() + 1;
   if (headerLength > 0xFFFF) throw fail("tiene demasiados campos");
 
   std::string file(headerLength, '\0');
   file[0] = static_cast<char>(kLevel7Version);
   StampToday(&file[kDateOffset]);
   file[kLanguageIdOffset] = static_cast<char>(kWesternEuropeAnsiId);
-  std::memcpy(&file[kLanguageNameOffset], kWesternEuropeAnsiName, std::strlen(kWesternEuropeAnsiName));
+  std::memcpy(&file[kLanguageNameOffset], kWesternEuropeAnsiName,
+              std::strlen(kWesternEuropeAnsiName));
 
   std::set<std::string> names;
   std::size_t recordLength = 1;
@@ -141,8 +151,10 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
     if (field.name.empty() || field.name.size() >= kLevel7NameSize)
       throw fail("el nombre de campo '" + field.name + "' debe tener de 1 a 31 caracteres");
     for (unsigned char c : field.name)
-      if (c <= ' ' || c >= 0x7F) throw fail("el nombre de campo '" + field.name + "' tiene caracteres no válidos");
-    if (!names.insert(UpperAscii(field.name)).second) throw fail("el campo " + field.name + " está repetido");
+      if (c <= ' ' || c >= 0x7F)
+        throw fail("el nombre de campo '" + field.name + "' tiene caracteres no válidos");
+    if (!names.insert(UpperAscii(field.name)).second)
+      throw fail("el campo " + field.name + " está repetido");
 
     char type = 'C';
     int length = field.width;
@@ -150,11 +162,22 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
     switch (field.type) {
       case FieldType::Character:
         if (length < 1 || length > kMaxCharacterWidth)
-          throw fail("el campo " + field.name + " tiene una anchura no válida (" + IntToStr(length) + ")");
+          throw fail("el campo " + field.name + " tiene una anchura no válida (" +
+                     IntToStr(length) + ")");
         break;
-      case FieldType::Integer: type = 'I'; length = 4; break;
-      case FieldType::Float: type = 'F'; length = kFloatWidth; decimals = kFloatDecimals; break;
-      case FieldType::Logical: type = 'L'; length = 1; break;
+      case FieldType::Integer:
+        type = 'I';
+        length = 4;
+        break;
+      case FieldType::Float:
+        type = 'F';
+        length = kFloatWidth;
+        decimals = kFloatDecimals;
+        break;
+      case FieldType::Logical:
+        type = 'L';
+        length = 1;
+        break;
     }
     const std::size_t at = kLevel7DescriptorStart + kLevel7DescriptorSize * i;
     std::memcpy(&file[at], field.name.data(), field.name.size());

@@ -38,8 +38,8 @@ struct Layout {
   std::vector<Column> columns;
 };
 
-constexpr std::size_t kCountOffset = 4;      // 32-bit record count
-constexpr std::size_t kDateOffset = 1;       // YY MM DD of the last update
+constexpr std::size_t kCountOffset = 4;  // 32-bit record count
+constexpr std::size_t kDateOffset = 1;   // YY MM DD of the last update
 constexpr char kEndOfFile = 0x1A;
 constexpr char kDeletedFlag = '*';
 constexpr char kLiveFlag = ' ';

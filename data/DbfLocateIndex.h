@@ -2,8 +2,8 @@
 // combination, so Locate finds the first matching row without a scan.
 //
 // The owner keeps it current: Remove a row before its values change, Add it
-// afterwards; a deleted row may stay until FirstKept meets it. Record numbers within one value stay sorted, so
-// the first one is the answer.
+// afterwards; a deleted row may stay until FirstKept meets it. Record numbers within one value stay
+// sorted, so the first one is the answer.
 #pragma once
 
 #include <cstddef>

@@ -120,7 +120,8 @@ struct DbfTable::Impl {
   // --- access ------------------------------------------------------------
 
   void CheckOpen() const {
-    if (!open) throw Error("La tabla " + (table.empty() ? std::string() : table + " ") + "no está abierta.");
+    if (!open)
+      throw Error("La tabla " + (table.empty() ? std::string() : table + " ") + "no está abierta.");
   }
 
   dbf::FieldRef Ref(std::size_t column) const {
@@ -166,7 +167,8 @@ struct DbfTable::Impl {
 
   void CheckWritable() const {
     if (inMemory || !lock.Writable())
-      throw Error("No se puede escribir en la tabla " + table + ": está abierta solo para lectura.");
+      throw Error("No se puede escribir en la tabla " + table +
+                  ": está abierta solo para lectura.");
     if (!dbf::IsWritable(layout))
       throw Error("No se puede escribir en la tabla " + table +
                   ": la hizo otro programa en un formato que solo se lee.");
@@ -175,10 +177,13 @@ struct DbfTable::Impl {
   void WriteAt(std::size_t offset, const char* data, std::size_t size) const {
     if (atClose) return;
     if (const std::error_code error = lock.File().WriteAt(offset, data, size))
-      throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(error) + ".");
+      throw Error("No se puede escribir en la tabla " + table + ": " + SystemErrorText(error) +
+                  ".");
   }
 
-  std::size_t RecordOffset(long r) const { return layout.headerLength + static_cast<std::size_t>(r) * Length(); }
+  std::size_t RecordOffset(long r) const {
+    return layout.headerLength + static_cast<std::size_t>(r) * Length();
+  }
 
   // AtClose: header (count and date brought up to date), records and end mark.
   void WriteWholeFile() {
@@ -192,7 +197,8 @@ struct DbfTable::Impl {
     WriteAt(layout.headerLength, records.data(), records.size());
     WriteAt(layout.headerLength + records.size(), &end, 1);
     if (shrunk)
-      if (const std::error_code error = lock.File().Truncate(layout.headerLength + records.size() + 1))
+      if (const std::error_code error =
+              lock.File().Truncate(layout.headerLength + records.size() + 1))
         throw Error("No se puede acortar la tabla " + table + ": " + SystemErrorText(error) + ".");
     dirty = shrunk = false;
   }
@@ -225,7 +231,8 @@ struct DbfTable::Impl {
       bytes.resize(static_cast<std::size_t>(size));
       error = file.ReadAt(0, bytes.data(), bytes.size(), done);
     }
-    if (error) throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(error) + ".");
+    if (error)
+      throw Error("No se puede leer la tabla " + table + ": " + SystemErrorText(error) + ".");
     bytes.resize(done);
     return bytes;
   }
@@ -236,7 +243,8 @@ struct DbfTable::Impl {
     if (inMemory || !lock.Held() || (lock.Exclusive() && !evenIfExclusive)) return;
     char bytes[4];
     std::size_t got = 0;
-    if (lock.File().ReadAt(dbf::kCountOffset, bytes, sizeof bytes, got) || got != sizeof bytes) return;
+    if (lock.File().ReadAt(dbf::kCountOffset, bytes, sizeof bytes, got) || got != sizeof bytes)
+      return;
     const long onDisk = static_cast<long>(Le32(bytes));
     if (onDisk <= count) return;
     std::string added(static_cast<std::size_t>(onDisk - count) * Length(), '\0');
@@ -400,7 +408,8 @@ void DbfTable::Create(const std::filesystem::path& file, const std::vector<Field
   os::File out;
   std::error_code error = os::File::CreateNew(file, out);
   if (error) {
-    if (os::PortableErrno(error) == EEXIST) throw Error("No se puede crear la tabla " + table + ": ya existe.");
+    if (os::PortableErrno(error) == EEXIST)
+      throw Error("No se puede crear la tabla " + table + ": ya existe.");
     throw Error("No se puede crear la tabla " + table + ": " + SystemErrorText(error) + ".");
   }
   error = out.WriteAt(0, bytes.data(), bytes.size());
@@ -538,7 +547,8 @@ void DbfTable::Delete() {
   }
   t.state = Impl::State::Browse;
   t.buffer.clear();
-  if (t.current < 0) throw Error("No se puede borrar en la tabla " + t.table + ": no hay ninguna fila actual.");
+  if (t.current < 0)
+    throw Error("No se puede borrar en la tabla " + t.table + ": no hay ninguna fila actual.");
   t.CheckWritable();
   const long r = t.current;
   const char flag = dbf::kDeletedFlag;
@@ -581,7 +591,8 @@ std::string DbfTable::Pack() {
     t.StampDate();
     if (t.atClose) {
       t.shrunk = true;
-    } else if (const std::error_code error = t.lock.File().Truncate(t.layout.headerLength + tail.size())) {
+    } else if (const std::error_code error =
+                   t.lock.File().Truncate(t.layout.headerLength + tail.size())) {
       throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(error) + ".");
     }
     t.records = std::move(kept);
@@ -607,7 +618,8 @@ bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string
     std::size_t start = 0;
     while (true) {
       const std::size_t end = fieldNames.find(';', start);
-      const std::string name = AllTrim(fieldNames.substr(start, end == std::string_view::npos ? end : end - start));
+      const std::string name =
+          AllTrim(fieldNames.substr(start, end == std::string_view::npos ? end : end - start));
       columns.push_back(t.ColumnOf(name));
       if (end == std::string_view::npos) break;
       start = end + 1;
@@ -616,8 +628,8 @@ bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string
   }
   ComboIndex& combo = *known->second;
   if (combo.columns.size() != values.size())
-    throw Error("Búsqueda en la tabla " + t.table + " por " + std::string(fieldNames) + ": se dan " +
-                IntToStr(static_cast<long long>(values.size())) + " valores para " +
+    throw Error("Búsqueda en la tabla " + t.table + " por " + std::string(fieldNames) +
+                ": se dan " + IntToStr(static_cast<long long>(values.size())) + " valores para " +
                 IntToStr(static_cast<long long>(combo.columns.size())) + " campos.");
   std::string& key = t.scratchKey;
   key.clear();

@@ -75,8 +75,8 @@ class DbfTable {
   void First();
   void Next();
   bool Eof() const;
-  long RecNo() const;        // physical position from 1; stable until Pack
-  long RowCount() const;     // rows not marked deleted
+  long RecNo() const;     // physical position from 1; stable until Pack
+  long RowCount() const;  // rows not marked deleted
 
   void Append();  // a new blank row at the end becomes current (written on Post)
   void Edit();    // the current row

@@ -23,16 +23,24 @@ Storage StorageOf(const FieldRef& field) {
   const bool foxPro = field.dialect == Dialect::FoxPro;
   switch (c.type) {
     case 'C':
-    case 'D': return Storage::Text;
+    case 'D':
+      return Storage::Text;
     case 'N':
-    case 'F': return Storage::NumericText;
-    case 'L': return Storage::Logical;
+    case 'F':
+      return Storage::NumericText;
+    case 'L':
+      return Storage::Logical;
     case 'I':
-    case '+': return c.length == 4 ? Storage::BinaryLong : Storage::Unreadable;
-    case 'O': return level7 && c.length == 8 ? Storage::BinaryDouble : Storage::Unreadable;
-    case 'B': return foxPro && c.length == 8 ? Storage::BinaryDouble : Storage::Unreadable;
-    case 'Y': return foxPro && c.length == 8 ? Storage::Currency : Storage::Unreadable;
-    default: return Storage::Unreadable;
+    case '+':
+      return c.length == 4 ? Storage::BinaryLong : Storage::Unreadable;
+    case 'O':
+      return level7 && c.length == 8 ? Storage::BinaryDouble : Storage::Unreadable;
+    case 'B':
+      return foxPro && c.length == 8 ? Storage::BinaryDouble : Storage::Unreadable;
+    case 'Y':
+      return foxPro && c.length == 8 ? Storage::Currency : Storage::Unreadable;
+    default:
+      return Storage::Unreadable;
   }
 }
 
@@ -47,13 +55,15 @@ std::string OfWhere(const FieldRef& field) {
 
 Error Unreadable(const FieldRef& field) {
   std::string type(1, field.column.type);
-  if (static_cast<unsigned char>(field.column.type) < ' ') type = "#" + IntToStr(static_cast<unsigned char>(field.column.type));
+  if (static_cast<unsigned char>(field.column.type) < ' ')
+    type = "#" + IntToStr(static_cast<unsigned char>(field.column.type));
   return Error("No se puede usar " + Where(field) + ": su tipo ('" + type +
                "') no es uno de los que admite el programa.");
 }
 
 Error NotNumber(const FieldRef& field, std::string_view text) {
-  return Error("El valor '" + std::string(text) + "' " + OfWhere(field) + " no es un número válido.");
+  return Error("El valor '" + std::string(text) + "' " + OfWhere(field) +
+               " no es un número válido.");
 }
 
 Error WrongUse(const FieldRef& field, const std::string& what) {
@@ -89,7 +99,8 @@ std::optional<double> ParseNumber(std::string_view text) {
   for (char c : v)
     if (!(c == '-' || c == '.' || (c >= '0' && c <= '9'))) return std::nullopt;
   double value = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::fixed);
+  const auto [end, ec] =
+      std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
   return value;
 }
@@ -102,7 +113,8 @@ std::uint64_t BigEndian(std::string_view raw) {
 
 std::uint64_t LittleEndian(std::string_view raw) {
   std::uint64_t value = 0;
-  for (std::size_t i = raw.size(); i > 0; --i) value = value << 8 | static_cast<unsigned char>(raw[i - 1]);
+  for (std::size_t i = raw.size(); i > 0; --i)
+    value = value << 8 | static_cast<unsigned char>(raw[i - 1]);
   return value;
 }
 
@@ -159,10 +171,12 @@ std::optional<double> ReadNumeric(const FieldRef& field, const char* bytes, Stor
       if (!value) return std::nullopt;
       return static_cast<double>(*value);
     }
-    case Storage::BinaryDouble: return DecodeDouble(field, raw);
+    case Storage::BinaryDouble:
+      return DecodeDouble(field, raw);
     case Storage::Currency:
       return static_cast<double>(static_cast<std::int64_t>(LittleEndian(raw))) / 10000.0;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -184,7 +198,8 @@ std::string FixedText(double value, int decimals) {
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   std::string text = buffer;
-  if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+    text.erase(0, 1);
   return text;
 }
 
@@ -215,7 +230,8 @@ bool IsFalseLetter(char c) { return c == 'F' || c == 'f' || c == 'N' || c == 'n'
 std::string NumberText(double value) {
   if (value == 0) return "0";
   char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (ec != std::errc()) return FixedText(value, 4);
   return std::string(buffer, end);
 }
@@ -246,7 +262,8 @@ bool TextView(const FieldRef& field, const char* bytes, std::string_view& text) 
 std::string ReadText(const FieldRef& field, const char* bytes) {
   const Storage storage = StorageOf(field);
   switch (storage) {
-    case Storage::Text: return TableTextToCp1252(TrimmedText(Raw(field, bytes)), field.codePage);
+    case Storage::Text:
+      return TableTextToCp1252(TrimmedText(Raw(field, bytes)), field.codePage);
     case Storage::Logical: {
       const char c = Raw(field, bytes)[0];
       return IsTrueLetter(c) ? "T" : IsFalseLetter(c) ? "F" : "";
@@ -255,7 +272,8 @@ std::string ReadText(const FieldRef& field, const char* bytes) {
       const auto value = DecodeLong(field, Raw(field, bytes));
       return value ? IntToStr(*value) : "";
     }
-    case Storage::Unreadable: throw Unreadable(field);
+    case Storage::Unreadable:
+      throw Unreadable(field);
     default: {
       const auto value = ReadNumeric(field, bytes, storage);
       return value ? NumberText(*value) : "";
@@ -266,8 +284,10 @@ std::string ReadText(const FieldRef& field, const char* bytes) {
 long long ReadInt(const FieldRef& field, const char* bytes) {
   const Storage storage = StorageOf(field);
   switch (storage) {
-    case Storage::Unreadable: throw Unreadable(field);
-    case Storage::Logical: throw WrongUse(field, "leer un valor lógico como número entero");
+    case Storage::Unreadable:
+      throw Unreadable(field);
+    case Storage::Logical:
+      throw WrongUse(field, "leer un valor lógico como número entero");
     case Storage::Text: {
       const std::string text = TrimmedText(Raw(field, bytes));
       try {
@@ -276,7 +296,8 @@ long long ReadInt(const FieldRef& field, const char* bytes) {
         throw Error(std::string(e.what()) + " (" + Where(field) + ").");
       }
     }
-    case Storage::BinaryLong: return DecodeLong(field, Raw(field, bytes)).value_or(0);
+    case Storage::BinaryLong:
+      return DecodeLong(field, Raw(field, bytes)).value_or(0);
     default: {
       const auto value = ReadNumeric(field, bytes, storage);
       return value ? RoundToInt(field, *value) : 0;
@@ -287,24 +308,30 @@ long long ReadInt(const FieldRef& field, const char* bytes) {
 double ReadFloat(const FieldRef& field, const char* bytes) {
   const Storage storage = StorageOf(field);
   switch (storage) {
-    case Storage::Unreadable: throw Unreadable(field);
-    case Storage::Logical: throw WrongUse(field, "leer un valor lógico como número");
+    case Storage::Unreadable:
+      throw Unreadable(field);
+    case Storage::Logical:
+      throw WrongUse(field, "leer un valor lógico como número");
     case Storage::Text: {
       const std::string text = AllTrim(TrimmedText(Raw(field, bytes)));
       const auto value = ParseNumber(text);
       if (!value) throw NotNumber(field, text);
       return *value;
     }
-    default: return ReadNumeric(field, bytes, storage).value_or(0);
+    default:
+      return ReadNumeric(field, bytes, storage).value_or(0);
   }
 }
 
 bool ReadBool(const FieldRef& field, const char* bytes) {
   switch (StorageOf(field)) {
-    case Storage::Unreadable: throw Unreadable(field);
+    case Storage::Unreadable:
+      throw Unreadable(field);
     case Storage::Logical:
-    case Storage::Text: return IsTrueLetter(Raw(field, bytes)[0]);
-    default: throw WrongUse(field, "leer un número como valor lógico");
+    case Storage::Text:
+      return IsTrueLetter(Raw(field, bytes)[0]);
+    default:
+      throw WrongUse(field, "leer un número como valor lógico");
   }
 }
 
@@ -312,13 +339,19 @@ void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
   const Storage storage = WrittenStorageOf(field);
   char* out = RawOut(field, bytes);
   switch (storage) {
-    case Storage::Text: PutText(field, out, value); return;
+    case Storage::Text:
+      PutText(field, out, value);
+      return;
     case Storage::Logical: {
       const std::string text = AllTrim(value);
-      if (text.empty()) *out = ' ';
-      else if (IsTrueLetter(text[0])) *out = 'T';
-      else if (IsFalseLetter(text[0])) *out = 'F';
-      else throw Error("El valor '" + text + "' " + OfWhere(field) + " no es un valor lógico válido.");
+      if (text.empty())
+        *out = ' ';
+      else if (IsTrueLetter(text[0]))
+        *out = 'T';
+      else if (IsFalseLetter(text[0]))
+        *out = 'F';
+      else
+        throw Error("El valor '" + text + "' " + OfWhere(field) + " no es un valor lógico válido.");
       return;
     }
     default: {
@@ -346,12 +379,18 @@ void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
 void WriteInt(const FieldRef& field, char* bytes, long long value) {
   char* out = RawOut(field, bytes);
   switch (WrittenStorageOf(field)) {
-    case Storage::Logical: throw WrongUse(field, "guardar un número");
-    case Storage::Text: PutText(field, out, IntToStr(value)); return;
-    case Storage::BinaryLong: EncodeLong(field, out, value); return;
+    case Storage::Logical:
+      throw WrongUse(field, "guardar un número");
+    case Storage::Text:
+      PutText(field, out, IntToStr(value));
+      return;
+    case Storage::BinaryLong:
+      EncodeLong(field, out, value);
+      return;
     default: {
       std::string text = IntToStr(value);
-      if (field.column.decimals > 0) text += "." + std::string(static_cast<std::size_t>(field.column.decimals), '0');
+      if (field.column.decimals > 0)
+        text += "." + std::string(static_cast<std::size_t>(field.column.decimals), '0');
       WriteNumericText(field, out, text);
       return;
     }
@@ -363,19 +402,31 @@ void WriteFloat(const FieldRef& field, char* bytes, double value) {
   const Storage storage = WrittenStorageOf(field);
   if (!std::isfinite(value)) throw DoesNotFit(field, "no finito");
   switch (storage) {
-    case Storage::Logical: throw WrongUse(field, "guardar un número");
-    case Storage::Text: PutText(field, out, NumberText(value)); return;
-    case Storage::BinaryLong: EncodeLong(field, out, RoundToInt(field, value)); return;
-    default: WriteNumericText(field, out, FixedText(value, field.column.decimals)); return;
+    case Storage::Logical:
+      throw WrongUse(field, "guardar un número");
+    case Storage::Text:
+      PutText(field, out, NumberText(value));
+      return;
+    case Storage::BinaryLong:
+      EncodeLong(field, out, RoundToInt(field, value));
+      return;
+    default:
+      WriteNumericText(field, out, FixedText(value, field.column.decimals));
+      return;
   }
 }
 
 void WriteBool(const FieldRef& field, char* bytes, bool value) {
   char* out = RawOut(field, bytes);
   switch (WrittenStorageOf(field)) {
-    case Storage::Logical: *out = value ? 'T' : 'F'; return;
-    case Storage::Text: PutText(field, out, value ? "T" : "F"); return;
-    default: throw WrongUse(field, "guardar un valor lógico");
+    case Storage::Logical:
+      *out = value ? 'T' : 'F';
+      return;
+    case Storage::Text:
+      PutText(field, out, value ? "T" : "F");
+      return;
+    default:
+      throw WrongUse(field, "guardar un valor lógico");
   }
 }
 

@@ -3,11 +3,10 @@
 // Each physical type is mapped to one storage (text, numeric text, binary
 // integer, binary double, currency, logical); a type none of them covers is
 // "unreadable" and every access to it throws. Writes go only to what the
-// engine creates: level 7 text, numeric text, binary integer and logical. Conversions follow the table
-// engine's rules: numbers read from text fields use StrToInt / plain decimal
-// notation, blank numbers read as 0, text is cut to the field's width. Text is
-// read in the table's code page and handed out as Windows-1252.
-// Every failure throws tz::Error naming the table and the field.
+// engine creates: level 7 text, numeric text, binary integer and logical. Conversions follow the
+// table engine's rules: numbers read from text fields use StrToInt / plain decimal notation, blank
+// numbers read as 0, text is cut to the field's width. Text is read in the table's code page and
+// handed out as Windows-1252. Every failure throws tz::Error naming the table and the field.
 #pragma once
 
 #include <string>
@@ -21,7 +20,7 @@ namespace tz::dbf {
 struct FieldRef {
   const Column& column;
   Dialect dialect;
-  const std::string& table;  // as it appears in messages
+  const std::string& table;                             // as it appears in messages
   TableCodePage codePage = TableCodePage::Windows1252;  // of text read; writes are Windows-1252
 };
 

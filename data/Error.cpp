@@ -13,25 +13,39 @@ namespace {
 const char* PlainReason(int code) {
   switch (code) {
     case EACCES:
-    case EPERM: return "no hay permiso";
-    case ENOENT: return "no existe";
-    case ENOSPC: return "no queda espacio en el disco";
-    case EFBIG: return "el archivo sería demasiado grande";
-    case EROFS: return "el disco es de solo lectura";
-    case EISDIR: return "es una carpeta";
-    case ENOTDIR: return "una parte de la ruta no es una carpeta";
-    case EEXIST: return "ya existe";
+    case EPERM:
+      return "no hay permiso";
+    case ENOENT:
+      return "no existe";
+    case ENOSPC:
+      return "no queda espacio en el disco";
+    case EFBIG:
+      return "el archivo sería demasiado grande";
+    case EROFS:
+      return "el disco es de solo lectura";
+    case EISDIR:
+      return "es una carpeta";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case EEXIST:
+      return "ya existe";
     case EBUSY:
-    case ETXTBSY: return "está en uso";
-    case EIO: return "error de lectura o escritura en el disco";
-    case ENAMETOOLONG: return "el nombre es demasiado largo";
-    default: return nullptr;
+    case ETXTBSY:
+      return "está en uso";
+    case EIO:
+      return "error de lectura o escritura en el disco";
+    case ENAMETOOLONG:
+      return "el nombre es demasiado largo";
+    default:
+      return nullptr;
   }
 }
 
 }  // namespace
 
-std::string SystemErrorText(int code) { return SystemErrorText(std::error_code(code, std::generic_category())); }
+std::string SystemErrorText(int code) {
+  return SystemErrorText(std::error_code(code, std::generic_category()));
+}
 
 std::string SystemErrorText(const std::error_code& error) {
   const bool generic = error.category() == std::generic_category();

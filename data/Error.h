@@ -18,7 +18,7 @@ class Error : public std::runtime_error {
 
 // The system's reason for a failed file operation, in plain Spanish
 // ("no queda espacio en el disco"), for the end of a message.
-std::string SystemErrorText(int errnoValue);  // an errno value
+std::string SystemErrorText(int errnoValue);                // an errno value
 std::string SystemErrorText(const std::error_code& error);  // errno or the system's own code
 
 }  // namespace tz

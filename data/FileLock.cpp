@@ -18,7 +18,8 @@ FileLock FileLock::Acquire(const std::filesystem::path& file, bool exclusive) {
     if (os::IsHeldByAnother(error)) throw Error(HeldByAnotherProgramMessage(file));
     if (os::PortableErrno(error) == ENOENT)
       throw Error("No existe el archivo " + PathText(file) + ".");
-    throw Error("No se puede abrir el archivo " + PathText(file) + ": " + SystemErrorText(error) + ".");
+    throw Error("No se puede abrir el archivo " + PathText(file) + ": " + SystemErrorText(error) +
+                ".");
   }
   lock.exclusive_ = exclusive;
   return lock;

@@ -17,7 +17,8 @@ namespace {
 fs::path Beside(const fs::path& file, const char* role) {
   static std::atomic<unsigned> counter{0};
   fs::path name = file;
-  name += "." + std::string(role) + std::to_string(os::ProcessId()) + "_" + std::to_string(counter++);
+  name +=
+      "." + std::string(role) + std::to_string(os::ProcessId()) + "_" + std::to_string(counter++);
   return name;
 }
 
@@ -25,12 +26,18 @@ fs::path Beside(const fs::path& file, const char* role) {
 // every system (Windows says only that access is denied).
 std::string Reason(const std::error_code& error, const fs::path& target = {}) {
   std::error_code ec;
-  if (!target.empty() && fs::is_directory(target, ec)) return "ya existe una carpeta con ese nombre";
+  if (!target.empty() && fs::is_directory(target, ec))
+    return "ya existe una carpeta con ese nombre";
   switch (os::PortableErrno(error)) {
-    case EACCES: case EPERM: return "no hay permiso para escribir en la carpeta";
-    case ENOENT: return "la carpeta no existe";
-    case EISDIR: return "ya existe una carpeta con ese nombre";
-    default: return SystemErrorText(error);
+    case EACCES:
+    case EPERM:
+      return "no hay permiso para escribir en la carpeta";
+    case ENOENT:
+      return "la carpeta no existe";
+    case EISDIR:
+      return "ya existe una carpeta con ese nombre";
+    default:
+      return SystemErrorText(error);
   }
 }
 
@@ -48,7 +55,8 @@ void FileReplacement::Discard() {
   entries_.clear();
 }
 
-void FileReplacement::Stage(const fs::path& target, std::string_view bytes, const std::string& failure) {
+void FileReplacement::Stage(const fs::path& target, std::string_view bytes,
+                            const std::string& failure) {
   os::File out;
   fs::path staged;
   std::error_code error;
@@ -69,7 +77,8 @@ void FileReplacement::Stage(const fs::path& target, std::string_view bytes, cons
   if (IsRegularFile(target)) entries_.back().replaced.push_back(target);
 }
 
-void FileReplacement::Adopt(const fs::path& ready, const fs::path& target, std::vector<fs::path> replaced) {
+void FileReplacement::Adopt(const fs::path& ready, const fs::path& target,
+                            std::vector<fs::path> replaced) {
   entries_.push_back({ready, target, std::move(replaced), {}, /*written=*/false});
 }
 
@@ -113,7 +122,8 @@ void FileReplacement::Commit() {
     }
     for (const Entry& entry : entries_) move(entry.staged, entry.target, entry);
   } catch (...) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) os::MoveReplacing(it->second, it->first);
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+      os::MoveReplacing(it->second, it->first);
     Discard();
     throw;
   }
@@ -121,7 +131,8 @@ void FileReplacement::Commit() {
   for (const fs::path& old : aside) os::RemoveFile(old);
 }
 
-void ReplaceFileContent(const fs::path& target, std::string_view bytes, const std::string& failure) {
+void ReplaceFileContent(const fs::path& target, std::string_view bytes,
+                        const std::string& failure) {
   FileReplacement replacement;
   replacement.Stage(target, bytes, failure);
   replacement.Commit();

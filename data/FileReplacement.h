@@ -27,7 +27,8 @@ class FileReplacement {
   // starts the message of any error about this file ("No se puede guardar el
   // documento X"); the system's reason follows it. An existing target keeps
   // its permissions.
-  void Stage(const std::filesystem::path& target, std::string_view bytes, const std::string& failure);
+  void Stage(const std::filesystem::path& target, std::string_view bytes,
+             const std::string& failure);
 
   // A file already written and flushed (`ready`, on the target's volume) takes
   // the place of `target`; the files in `replaced` (the target's other letter
@@ -42,8 +43,8 @@ class FileReplacement {
   struct Entry {
     std::filesystem::path staged, target;
     std::vector<std::filesystem::path> replaced;  // regular files that go
-    std::string failure;                           // empty: name the move
-    bool written;                                  // by Stage, not adopted
+    std::string failure;                          // empty: name the move
+    bool written;                                 // by Stage, not adopted
   };
   void Discard();
 

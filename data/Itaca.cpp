@@ -8,8 +8,8 @@ namespace tz::itaca {
 
 void LoadDocument(XmlDocument& doc, const std::filesystem::path& file) {
   if (!doc.Load(file))
-    throw Error("El archivo " + PathText(file) + " no se puede leer como documento XML: " +
-                doc.LoadError());
+    throw Error("El archivo " + PathText(file) +
+                " no se puede leer como documento XML: " + doc.LoadError());
   const XmlElement root = doc.DocumentElement();
   if (root.IsNull() || root.Name() != "centro")
     throw Error("El archivo " + PathText(file) +
@@ -18,9 +18,9 @@ void LoadDocument(XmlDocument& doc, const std::filesystem::path& file) {
 }
 
 void CheckSchoolExport(const XmlDocument& doc, const std::filesystem::path& file) {
-  static const char* const kRead[] = {kRooms,    kTeachers,  kGroups,    kCourses,
-                                      kCourseGroups, kTeachings, kContents, kOccupations,
-                                      kTemplates, kTemplateSessions};
+  static const char* const kRead[] = {kRooms,        kTeachers,        kGroups,   kCourses,
+                                      kCourseGroups, kTeachings,       kContents, kOccupations,
+                                      kTemplates,    kTemplateSessions};
   for (const char* path : kRead)
     if (doc.CountNodes(path) > 0) return;
   throw Error("El documento " + PathText(file) +

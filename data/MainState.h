@@ -18,14 +18,14 @@ inline const std::string kValencian = "VALENCI\xC1";
 inline const std::string kCastilian = "CASTELLANO";
 
 struct MainState {
-  std::filesystem::path XmlFileName;  // the ITACA document last chosen
-  std::string SelectedTemplate;       // code of the chosen timetable template
-  std::string SelectedShift;          // shift label of the chosen template
-  int RunStatus = 0;                  // 0 nothing done, 1 finished, -1 no document / solution
-  bool HostMode = false;              // started by ZarboWin with two parameters
-  std::string TextLanguage = kValencian;       // the text of ComboBoxValCast
-  std::vector<std::string> SessionLines;      // session lines of the chosen template
-  bool JobButtonsEnabled = true;               // false after a finished conversion
+  std::filesystem::path XmlFileName;      // the ITACA document last chosen
+  std::string SelectedTemplate;           // code of the chosen timetable template
+  std::string SelectedShift;              // shift label of the chosen template
+  int RunStatus = 0;                      // 0 nothing done, 1 finished, -1 no document / solution
+  bool HostMode = false;                  // started by ZarboWin with two parameters
+  std::string TextLanguage = kValencian;  // the text of ComboBoxValCast
+  std::vector<std::string> SessionLines;  // session lines of the chosen template
+  bool JobButtonsEnabled = true;          // false after a finished conversion
   std::filesystem::path WorkDir = WorkDirectory();
 };
 

@@ -42,9 +42,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return LowerAscii(a) == LowerAscii(b);
-}
+bool SameName(std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); }
 
 // The name of a "[name]" line, or nothing.
 bool SectionHeader(std::string_view text, std::string_view* name) {

@@ -121,7 +121,8 @@ void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
   }
 }
 
-void TableStore::StageFile(const fs::path& target, std::string_view bytes, const std::string& failure) {
+void TableStore::StageFile(const fs::path& target, std::string_view bytes,
+                           const std::string& failure) {
   replacement_.Stage(target, bytes, failure);
 }
 
@@ -136,7 +137,8 @@ void TableStore::Commit() {
   for (WorkTable table : created_) {
     std::vector<fs::path> old;
     for (const char* extension : {".DBF", ".MDX"})
-      for (const fs::path& file : CaseVariants(workDir_, TableName(table) + extension)) old.push_back(file);
+      for (const fs::path& file : CaseVariants(workDir_, TableName(table) + extension))
+        old.push_back(file);
     replacement_.Adopt(stagingDir_ / DbfName(table), workDir_ / DbfName(table), std::move(old));
   }
   created_.clear();

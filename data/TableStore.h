@@ -51,7 +51,8 @@ class TableStore {
 
   // Writes `bytes` beside `target` (outside the work directory too) to replace
   // it on Commit; `failure` starts the message of an error about this file.
-  void StageFile(const std::filesystem::path& target, std::string_view bytes, const std::string& failure);
+  void StageFile(const std::filesystem::path& target, std::string_view bytes,
+                 const std::string& failure);
 
   // `message` with the staging folder's paths written as the work directory's,
   // so that messages name the tables the user knows.

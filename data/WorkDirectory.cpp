@@ -13,7 +13,8 @@ namespace tz {
 
 fs::path WorkDirectory() {
   const fs::path winePrefix = os::WinePrefix();
-  const fs::path driveC = winePrefix.empty() ? fs::path("C:\\") : FindFileNoCase(winePrefix, "drive_c");
+  const fs::path driveC =
+      winePrefix.empty() ? fs::path("C:\\") : FindFileNoCase(winePrefix, "drive_c");
   return FindFileNoCase(driveC, "ZTEMP");
 }
 
@@ -45,8 +46,7 @@ void DeleteTableFiles(const fs::path& dir, const std::string& tableName) {
       std::error_code ec;
       fs::remove(file, ec);
       if (ec)
-        throw Error("No se puede borrar " + PathText(file) + ": " + SystemErrorText(ec) +
-                    ".");
+        throw Error("No se puede borrar " + PathText(file) + ": " + SystemErrorText(ec) + ".");
     }
   }
 }

@@ -16,8 +16,8 @@ enum class WorkTable { AsigNomT, ProfT, AulaT, CursosT, GruposT, AsigT, DiasHora
 
 struct TableLayout {
   WorkTable table;
-  std::string name;               // "ASIGNOMT"; the file is name + ".DBF"
-  std::vector<FieldDef> fields;   // empty for SOLUC (not created by us)
+  std::string name;              // "ASIGNOMT"; the file is name + ".DBF"
+  std::vector<FieldDef> fields;  // empty for SOLUC (not created by us)
 };
 
 const TableLayout& LayoutOf(WorkTable table);

@@ -34,21 +34,34 @@ constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_fragment;
 
 const char* Reason(pugi::xml_parse_status status) {
   switch (status) {
-    case pugi::status_out_of_memory: return "no hay memoria suficiente";
-    case pugi::status_unrecognized_tag: return "etiqueta no reconocida";
-    case pugi::status_bad_pi: return "instrucción de proceso o declaración mal formada";
-    case pugi::status_bad_comment: return "comentario mal formado";
-    case pugi::status_bad_cdata: return "sección CDATA mal formada";
-    case pugi::status_bad_doctype: return "declaración DOCTYPE mal formada";
-    case pugi::status_bad_pcdata: return "texto mal formado";
-    case pugi::status_bad_start_element: return "etiqueta de apertura mal formada";
-    case pugi::status_bad_attribute: return "atributo mal formado";
-    case pugi::status_bad_end_element: return "etiqueta de cierre mal formada";
+    case pugi::status_out_of_memory:
+      return "no hay memoria suficiente";
+    case pugi::status_unrecognized_tag:
+      return "etiqueta no reconocida";
+    case pugi::status_bad_pi:
+      return "instrucción de proceso o declaración mal formada";
+    case pugi::status_bad_comment:
+      return "comentario mal formado";
+    case pugi::status_bad_cdata:
+      return "sección CDATA mal formada";
+    case pugi::status_bad_doctype:
+      return "declaración DOCTYPE mal formada";
+    case pugi::status_bad_pcdata:
+      return "texto mal formado";
+    case pugi::status_bad_start_element:
+      return "etiqueta de apertura mal formada";
+    case pugi::status_bad_attribute:
+      return "atributo mal formado";
+    case pugi::status_bad_end_element:
+      return "etiqueta de cierre mal formada";
     case pugi::status_end_element_mismatch:
-      return "una etiqueta de cierre no corresponde a la de apertura o el documento está incompleto";
+      return "una etiqueta de cierre no corresponde a la de apertura o el documento está "
+             "incompleto";
     case pugi::status_no_document_element:
-    case pugi::status_append_invalid_root: return "no tiene elemento raíz";
-    default: return "error interno del analizador";
+    case pugi::status_append_invalid_root:
+      return "no tiene elemento raíz";
+    default:
+      return "error interno del analizador";
   }
 }
 
@@ -111,8 +124,10 @@ std::size_t EndOfElement(std::string_view text, std::size_t start) {
       if (j >= text.size()) return std::string_view::npos;
       const bool empty = text[j - 1] == '/';
       i = j + 1;
-      if (!empty) ++depth;
-      else if (depth == 0) return i;
+      if (!empty)
+        ++depth;
+      else if (depth == 0)
+        return i;
     }
     if (i == std::string_view::npos) return i;
   }
@@ -126,8 +141,10 @@ std::vector<std::string> PathSteps(std::string_view absolutePath) {
   while (valid && pos <= absolutePath.size()) {
     std::size_t slash = absolutePath.find('/', pos);
     if (slash == std::string_view::npos) slash = absolutePath.size();
-    if (slash == pos) valid = false;
-    else steps.push_back(Cp1252ToUtf8(absolutePath.substr(pos, slash - pos)));
+    if (slash == pos)
+      valid = false;
+    else
+      steps.push_back(Cp1252ToUtf8(absolutePath.substr(pos, slash - pos)));
     pos = slash + 1;
   }
   if (!valid)
@@ -188,9 +205,7 @@ struct RepeatedAttributeFinder : pugi::xml_tree_walker {
         }
     return true;
   }
-  bool for_each(pugi::xml_node& n) override {
-    return n.type() != pugi::node_element || Check(n);
-  }
+  bool for_each(pugi::xml_node& n) override { return n.type() != pugi::node_element || Check(n); }
 };
 
 struct StringWriter : pugi::xml_writer {
@@ -276,7 +291,8 @@ struct XmlDocument::Impl {
           root = n;
           break;
         case pugi::node_declaration:
-          if (!first || !StartsAt(text, 0, "<?xml")) return "la declaración XML no está al principio";
+          if (!first || !StartsAt(text, 0, "<?xml"))
+            return "la declaración XML no está al principio";
           break;
         case pugi::node_doctype:
           if (root) return "la declaración DOCTYPE está después del elemento raíz";
@@ -352,8 +368,8 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
     loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
     return false;
   }
-  const pugi::xml_parse_result result = doc.load_buffer(
-      decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      doc.load_buffer(decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
   std::string where;
   if (!result) {
     reason = Reason(result.status);
@@ -414,7 +430,9 @@ XmlElement XmlDocument::SelectSingleNode(std::string_view absolutePath) const {
   return XmlElement(first);
 }
 
-XmlElement XmlDocument::DocumentElement() const { return XmlElement(impl_->doc.document_element()); }
+XmlElement XmlDocument::DocumentElement() const {
+  return XmlElement(impl_->doc.document_element());
+}
 
 void XmlDocument::RemoveDocumentElement() {
   if (pugi::xml_node root = impl_->doc.document_element()) impl_->doc.remove_child(root);
@@ -439,8 +457,10 @@ std::string XmlDocument::SaveToString() const {
 
 void XmlDocument::Save(const std::filesystem::path& file) const {
   if (!impl_->doc.document_element())
-    throw Error("No se puede guardar el documento \"" + PathText(file) + "\": no tiene elemento raíz.");
-  ReplaceFileContent(file, SaveToString(), "No se puede guardar el documento \"" + PathText(file) + "\"");
+    throw Error("No se puede guardar el documento \"" + PathText(file) +
+                "\": no tiene elemento raíz.");
+  ReplaceFileContent(file, SaveToString(),
+                     "No se puede guardar el documento \"" + PathText(file) + "\"");
 }
 
 }  // namespace tz

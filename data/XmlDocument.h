@@ -63,7 +63,7 @@ class XmlDocument {
   XmlElement SelectSingleNode(std::string_view absolutePath) const;  // null when none
   XmlElement DocumentElement() const;                                // null when none
 
-  void RemoveDocumentElement();  // the root and everything below it
+  void RemoveDocumentElement();                             // the root and everything below it
   XmlElement AppendDocumentElement(std::string_view name);  // new root, after the prolog
 
   // Writes the document in the encoding its declaration names (UTF-8 when it has

@@ -102,7 +102,8 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
   const std::string_view bytes = std::string_view(source).substr(skip);
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos) {
-    error = "el documento contiene el carácter nulo en la línea " + std::to_string(LineAt(bytes, nul));
+    error =
+        "el documento contiene el carácter nulo en la línea " + std::to_string(LineAt(bytes, nul));
     return false;
   }
   if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
@@ -115,7 +116,7 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
       const std::size_t len = DecodeUtf8(bytes, i, cp);
       if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
         error = std::string(declared == Declared::Ascii ? "carácter no ASCII"
-                                                         : "secuencia UTF-8 no válida") +
+                                                        : "secuencia UTF-8 no válida") +
                 " en la línea " + std::to_string(LineAt(bytes, i));
         return false;
       }
@@ -125,8 +126,8 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
     out = std::move(source);
     return true;
   }
-  const std::size_t high = static_cast<std::size_t>(
-      std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  const std::size_t high = static_cast<std::size_t>(std::count_if(
+      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
   // Every byte above 0x7F takes two or three bytes in UTF-8.
   out.resize(bytes.size() + 2 * high);
   char* p = out.data();
@@ -158,8 +159,13 @@ void AppendReference(std::string& out, char32_t cp) {
 void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
   auto put = [&](char32_t u) {
     const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    if (bigEndian) { out += hi; out += lo; }
-    else { out += lo; out += hi; }
+    if (bigEndian) {
+      out += hi;
+      out += lo;
+    } else {
+      out += lo;
+      out += hi;
+    }
   };
   if (cp >= 0x10000) {
     put(0xD800 + ((cp - 0x10000) >> 10));
@@ -182,10 +188,17 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
     return false;
   }
   bool utf16 = false, bigEndian = false;
-  if (startsWith("\xFF\xFE"sv)) { utf16 = true; bytes.remove_prefix(2); }
-  else if (startsWith("\xFE\xFF"sv)) { utf16 = bigEndian = true; bytes.remove_prefix(2); }
-  else if (startsWith("<\0?\0"sv)) { utf16 = true; }
-  else if (startsWith("\0<\0?"sv)) { utf16 = bigEndian = true; }
+  if (startsWith("\xFF\xFE"sv)) {
+    utf16 = true;
+    bytes.remove_prefix(2);
+  } else if (startsWith("\xFE\xFF"sv)) {
+    utf16 = bigEndian = true;
+    bytes.remove_prefix(2);
+  } else if (startsWith("<\0?\0"sv)) {
+    utf16 = true;
+  } else if (startsWith("\0<\0?"sv)) {
+    utf16 = bigEndian = true;
+  }
 
   if (utf16) {
     if (!DecodeUtf16(bytes, bigEndian, out.utf8, error)) return false;
@@ -220,12 +233,21 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
             Utf8ToCp1252(name) + "\"";
     return false;
   }
-  if (!DecodeEightBit(source, source.size() - bytes.size(), declared, out.utf8, error)) return false;
+  if (!DecodeEightBit(source, source.size() - bytes.size(), declared, out.utf8, error))
+    return false;
   switch (declared) {
-    case Declared::Latin1: out.encoding = XmlEncoding::Latin1; break;
-    case Declared::Cp1252: out.encoding = XmlEncoding::Cp1252; break;
-    case Declared::Ascii: out.encoding = XmlEncoding::Ascii; break;
-    default: out.encoding = XmlEncoding::Utf8; break;
+    case Declared::Latin1:
+      out.encoding = XmlEncoding::Latin1;
+      break;
+    case Declared::Cp1252:
+      out.encoding = XmlEncoding::Cp1252;
+      break;
+    case Declared::Ascii:
+      out.encoding = XmlEncoding::Ascii;
+      break;
+    default:
+      out.encoding = XmlEncoding::Utf8;
+      break;
   }
   return true;
 }
@@ -244,18 +266,26 @@ std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom)
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp;
     std::size_t len = DecodeUtf8(utf8, i, cp);
-    if (len == 0) { cp = '?'; len = 1; }  // never produced by the parser or by Cp1252ToUtf8
+    if (len == 0) {
+      cp = '?';
+      len = 1;
+    }  // never produced by the parser or by Cp1252ToUtf8
     i += len;
     if (utf16) {
       AppendUtf16(out, cp, bigEndian);
       continue;
     }
     unsigned char byte = 0;
-    if (cp < 0x80) byte = static_cast<unsigned char>(cp);
-    else if (encoding == XmlEncoding::Latin1 && cp <= 0xFF) byte = static_cast<unsigned char>(cp);
-    else if (encoding == XmlEncoding::Cp1252) byte = UnicodeToCp1252(cp);
-    if (byte != 0) out += static_cast<char>(byte);
-    else AppendReference(out, cp);
+    if (cp < 0x80)
+      byte = static_cast<unsigned char>(cp);
+    else if (encoding == XmlEncoding::Latin1 && cp <= 0xFF)
+      byte = static_cast<unsigned char>(cp);
+    else if (encoding == XmlEncoding::Cp1252)
+      byte = UnicodeToCp1252(cp);
+    if (byte != 0)
+      out += static_cast<char>(byte);
+    else
+      AppendReference(out, cp);
   }
   return out;
 }

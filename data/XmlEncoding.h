@@ -16,9 +16,9 @@ namespace tz {
 enum class XmlEncoding { Utf8, Utf16Le, Utf16Be, Latin1, Cp1252, Ascii };
 
 struct DecodedXml {
-  std::string utf8;         // the whole document, without byte order mark
+  std::string utf8;  // the whole document, without byte order mark
   XmlEncoding encoding = XmlEncoding::Utf8;
-  bool utf8Bom = false;     // a UTF-8 document that began with a byte order mark
+  bool utf8Bom = false;  // a UTF-8 document that began with a byte order mark
 };
 
 // Decodes a whole document. On failure returns false and sets `error` to the

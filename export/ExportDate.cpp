@@ -13,7 +13,8 @@ std::string ExportDateText(std::time_t moment, const std::string& localeName) {
   if (!text.empty()) return text;
   const std::tm local = os::LocalTime(moment);
   std::array<char, 64> buffer{};
-  const std::size_t length = std::strftime(buffer.data(), buffer.size(), "%d/%m/%Y %H:%M:%S", &local);
+  const std::size_t length =
+      std::strftime(buffer.data(), buffer.size(), "%d/%m/%Y %H:%M:%S", &local);
   return std::string(buffer.data(), length);
 }
 

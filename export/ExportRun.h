@@ -30,7 +30,7 @@ struct ExportRun {
   ExportTables& tables;
   std::string templateCode;  // every record's `plantilla`
   ExportCounters& counters;
-  RunReport& report;         // each SOLUC row left out, each record written incomplete
+  RunReport& report;  // each SOLUC row left out, each record written incomplete
 };
 
 // One SOLUC row, every field the walks use.

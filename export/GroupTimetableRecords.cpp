@@ -64,7 +64,8 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.nomAsg.Locate("COD", {row.subject})) {
       ++counters.unknownSubject;
-      report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT", SolucRowItem(row));
+      report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT",
+                 SolucRowItem(row));
       continue;
     }
     record.subject = t.nomAsg.GetText("ABREV_ITACA");

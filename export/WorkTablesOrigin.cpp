@@ -30,7 +30,8 @@ std::string Stored(const std::string& code, WorkTable table, const std::string& 
 
 }  // namespace
 
-void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document, const fs::path& workDir) {
+void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
+                               const fs::path& workDir) {
   const fs::path file = FindFileNoCase(workDir, TableName(WorkTable::GruposT) + ".DBF");
   if (!FileExists(file)) return;
 
@@ -50,7 +51,8 @@ void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
   if (!anyGroup) return;
   throw Error("El documento " + PathText(document) +
               " no es el del centro del que salieron las tablas de trabajo de la carpeta " +
-              PathText(workDir) + ": ninguno de los grupos de GRUPOST está entre los grupos del "
+              PathText(workDir) +
+              ": ninguno de los grupos de GRUPOST está entre los grupos del "
               "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
 }
 

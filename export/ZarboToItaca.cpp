@@ -31,7 +31,8 @@ std::string MissingFileText(const MainState& state, const fs::path& soluc) {
   if (state.XmlFileName.empty())
     return std::string(kNoFile) + "\r\nNo se ha elegido ningún documento de ITACA.";
   if (!FileExists(state.XmlFileName))
-    return std::string(kNoFile) + "\r\nNo existe el documento de ITACA " + PathText(state.XmlFileName) + ".";
+    return std::string(kNoFile) + "\r\nNo existe el documento de ITACA " +
+           PathText(state.XmlFileName) + ".";
   return std::string(kNoFile) + "\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo " +
          PathText(soluc.parent_path()) + ".";
 }
@@ -47,7 +48,8 @@ std::string OtherTemplateQuestion(const std::string& stored, const std::string& 
   return "Las tablas de trabajo de la carpeta " + PathText(workDir) +
          " se prepararon para la plantilla horaria '" + stored + "' (la de DIASHORAST), y se ha " +
          "elegido la plantilla '" + chosen + "'. Las sesiones de la solución quedarían en las " +
-         "horas de otra plantilla.\r\n¿Desea exportar el horario con la plantilla '" + chosen + "'?";
+         "horas de otra plantilla.\r\n¿Desea exportar el horario con la plantilla '" + chosen +
+         "'?";
 }
 
 // Asked after the dialog and before anything is rebuilt.
@@ -117,7 +119,8 @@ void BuildDocument(XmlDocument& doc, const Header& header, const std::string& ex
 
 // The document and the new DIASHORAST go in place together, or neither does.
 void SaveAndCommit(const XmlDocument& doc, TableStore& tables, const fs::path& output) {
-  tables.StageFile(output, doc.SaveToString(), "No se puede escribir el documento " + PathText(output));
+  tables.StageFile(output, doc.SaveToString(),
+                   "No se puede escribir el documento " + PathText(output));
   tables.Commit();
 }
 
@@ -149,7 +152,8 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
     const std::string storedTemplate = TemplateOfWorkTables(state.WorkDir);
 
-    const TemplateChoice choice = ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state, doc);
+    const TemplateChoice choice =
+        ui.RunTemplateDialog(TemplateDialogMode::ZarboToItaca, state, doc);
     // A code typed with blanks around it means the code itself.
     const std::string chosenTemplate = AllTrim(choice.TemplateCode);
     ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);

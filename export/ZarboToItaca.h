@@ -17,11 +17,11 @@ namespace tz {
 struct ExportCounters {
   long classRecords = 0;
   long occupationRecords = 0;
-  long notPlaced = 0;            // DIA or HORA 0
-  long unknownGroup = 0;         // class rows
-  long unknownSubject = 0;       // class rows: ASIG not in ASIGNOMT
-  long unknownOccupation = 0;    // occupation rows: ASIG not in ASIGNOMT
-  long unknownSlot = 0;          // HORA not in DIASHORAST
+  long notPlaced = 0;          // DIA or HORA 0
+  long unknownGroup = 0;       // class rows
+  long unknownSubject = 0;     // class rows: ASIG not in ASIGNOMT
+  long unknownOccupation = 0;  // occupation rows: ASIG not in ASIGNOMT
+  long unknownSlot = 0;        // HORA not in DIASHORAST
   long occupationUnknownTeacher = 0;
   // Records written with an attribute left empty (each record counts once per attribute).
   long writtenWithoutTeacher = 0;  // docente
@@ -39,8 +39,8 @@ struct DeclinedTemplate {
 struct ExportResult {
   JobOutcome outcome = JobOutcome::Failed;
   ExportCounters counters;
-  std::filesystem::path outputFile;  // the written document, when Finished
-  RunReport report;                  // what was written and what was left out
+  std::filesystem::path outputFile;          // the written document, when Finished
+  RunReport report;                          // what was written and what was left out
   std::optional<DeclinedTemplate> declined;  // set only with outcome Failed, nothing shown
 };
 

@@ -30,7 +30,8 @@ void RemoveStaleScratch(const fs::path& base) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("tzfuzz-", 0) != 0) continue;
     const long pid = std::strtol(name.c_str() + 7, nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), ec);
   }
 }
 
@@ -38,7 +39,8 @@ void RemoveStaleScratch(const fs::path& base) {
 
 Scratch::Scratch() {
   std::error_code ec;
-  const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path base =
+      fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
   RemoveStaleScratch(base);
   path_ = base / ("tzfuzz-" + std::to_string(::getpid()));
   fs::remove_all(path_, ec);

@@ -25,9 +25,18 @@ long ReadEverything(tz::DbfTable& table, const std::vector<std::string>& fields)
     for (const std::string& field : fields) {
       std::string text = table.GetText(field);
       Require(text.empty() || text.back() != ' ', "GetText keeps trailing blanks", text);
-      try { (void)table.GetInt(field); } catch (const tz::Error&) {}
-      try { (void)table.GetFloat(field); } catch (const tz::Error&) {}
-      try { (void)table.GetBool(field); } catch (const tz::Error&) {}
+      try {
+        (void)table.GetInt(field);
+      } catch (const tz::Error&) {
+      }
+      try {
+        (void)table.GetFloat(field);
+      } catch (const tz::Error&) {
+      }
+      try {
+        (void)table.GetBool(field);
+      } catch (const tz::Error&) {
+      }
     }
   }
   return rows;
@@ -48,7 +57,8 @@ void CheckLocate(tz::DbfTable& table, const std::vector<std::string>& fields) {
     Require(table.RecNo() <= recNo, "Locate passes over the first match", names);
     Require(table.GetText(fields[0]) == values[0], "Locate lands on another value", names);
     // Put the cursor back where the walk was.
-    for (table.First(); !table.Eof() && table.RecNo() != recNo; table.Next()) {}
+    for (table.First(); !table.Eof() && table.RecNo() != recNo; table.Next()) {
+    }
   }
   // No field is this wide (a record is at most 65 535 bytes).
   const std::vector<std::string> absent(fields.size() > 1 ? 2 : 1, std::string(70000, 'x'));
@@ -65,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<std::string> fields = table.FieldNames();
-  for (const std::string& field : fields) Require(table.HasField(field), "a listed field is unknown", field);
+  for (const std::string& field : fields)
+    Require(table.HasField(field), "a listed field is unknown", field);
   try {
     const long rows = ReadEverything(table, fields);
     Require(rows == table.RowCount(), "the cursor and RowCount disagree");

@@ -23,9 +23,12 @@ namespace {
 
 std::optional<std::string> TypedLanguage(std::uint8_t byte) {
   switch (byte % 3) {
-    case 1: return tz::kCastilian;
-    case 2: return tz::kValencian;
-    default: return std::nullopt;
+    case 1:
+      return tz::kCastilian;
+    case 2:
+      return tz::kValencian;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -58,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path work = root / "ztemp";
   const fs::path document = root / "centro.xml";
   fs::create_directory(work);
-  tz::fuzz::WriteBytes(document, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+  tz::fuzz::WriteBytes(document,
+                       std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
 
   tz::MainState state;
   state.WorkDir = work;
@@ -69,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ui.waitDepth == 0, "the wait cursor stays on");
   switch (result.outcome) {
     case tz::JobOutcome::Finished:
-      Require(state.RunStatus == 1 && !state.JobButtonsEnabled, "a finished run leaves the wrong state");
+      Require(state.RunStatus == 1 && !state.JobButtonsEnabled,
+              "a finished run leaves the wrong state");
       try {
         CheckTablesReadable(work, result);
       } catch (const tz::Error& e) {
@@ -78,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case tz::JobOutcome::Failed:
       Require(ui.errors >= 1 && !ui.lastError.empty(), "a failed run says nothing");
-      Require(tz::fuzz::Snapshot(work) == before, "a failed run changed the work folder", ui.lastError);
-      Require(state.RunStatus == 0 && state.JobButtonsEnabled, "a failed run changed the run status");
+      Require(tz::fuzz::Snapshot(work) == before, "a failed run changed the work folder",
+              ui.lastError);
+      Require(state.RunStatus == 0 && state.JobButtonsEnabled,
+              "a failed run changed the run status");
       break;
     case tz::JobOutcome::NoFile:
       Require(false, "the chosen document was not found");

@@ -74,7 +74,8 @@ const Files& WorkTables() {
     state.WorkDir = work;
     tz::fuzz::FuzzUi ui(root / "centro.xml", 0);
     const tz::ImportResult result = tz::RunItacaToZarbo(state, ui);
-    Require(result.outcome == tz::JobOutcome::Finished, "the fixed school does not import", ui.lastError);
+    Require(result.outcome == tz::JobOutcome::Finished, "the fixed school does not import",
+            ui.lastError);
     return tz::fuzz::Snapshot(work);
   }();
   return tables;
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path document = docs / "centro.xml";
   tz::fuzz::WriteBytes(document, kSchool);
   for (const auto& [name, bytes] : tables) tz::fuzz::WriteBytes(work / name, bytes);
-  tz::fuzz::WriteBytes(work / "SOLUC.DBF", std::string_view(reinterpret_cast<const char*>(data), size));
+  tz::fuzz::WriteBytes(work / "SOLUC.DBF",
+                       std::string_view(reinterpret_cast<const char*>(data), size));
 
   tz::MainState state;
   state.WorkDir = work;
@@ -107,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ui.waitDepth == 0, "the wait cursor stays on");
   switch (result.outcome) {
     case tz::JobOutcome::Finished: {
-      Require(result.outputFile == output && fs::is_regular_file(output), "no document was written");
+      Require(result.outputFile == output && fs::is_regular_file(output),
+              "no document was written");
       Files expected = before;
       expected.erase("DIASHORAST.DBF");
       Files changed = after;

@@ -130,7 +130,8 @@ void ConvertGroupTimetables(ImportRun& run) {
   run.OnlySelectedTemplate = false;
   const std::vector<XmlElement> sessions = run.doc.SelectNodes(itaca::kGroupSessions);
   if (sessions.empty()) return;
-  if (run.ui.Confirm(Question::TemplateScope, kTemplateScopeQuestion)) return;  // "Sí": every template, catalogue kept
+  if (run.ui.Confirm(Question::TemplateScope, kTemplateScopeQuestion))
+    return;  // "Sí": every template, catalogue kept
 
   run.OnlySelectedTemplate = true;
   Tables t{run.tables.Open(WorkTable::AsigT, OpenMode::Exclusive),

@@ -26,8 +26,8 @@ void AppendTask(DbfTable& classes, const std::string& task, const std::string& t
   classes.Post();
 }
 
-void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
-                            DbfTable& teachers, const XmlElement& element) {
+void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, DbfTable& teachers,
+                            const XmlElement& element) {
   // All three are read before the template is compared: a session of another
   // template without them is as wrong as one of the chosen template.
   const std::string occupation = Attr(element, "ocupacion");
@@ -35,7 +35,8 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
   const std::string templateCode = Attr(element, "plantilla");
   using Kind = RunReport::Kind;
   const auto item = [&] {
-    return ElementItem(element, {"ocupacion", "docente", "plantilla", "dia_semana", "sesion_orden"});
+    return ElementItem(element,
+                       {"ocupacion", "docente", "plantilla", "dia_semana", "sesion_orden"});
   };
   if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
     ++run.counters.occupationSessionsOtherTemplate;
@@ -43,8 +44,8 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks,
     return;
   }
   // Codes as the tables store them, so that one that did not fit still matches.
-  const std::string task =
-      LookUp(tasks, "ABREV_ITACA", StoredForm(WorkTable::AsigNomT, "ABREV_ITACA", occupation), "COD");
+  const std::string task = LookUp(
+      tasks, "ABREV_ITACA", StoredForm(WorkTable::AsigNomT, "ABREV_ITACA", occupation), "COD");
   const std::string teacher =
       LookUp(teachers, "DNI", StoredForm(WorkTable::ProfT, "DNI", document), "ABREV");
   if (classes.Locate("CPROF;ASIG_ITACA",

@@ -17,8 +17,8 @@ std::string UniqueTaskCode(const std::string& itacaCode, const NameList& used) {
     const std::string candidate = base + static_cast<char>(c);
     if (!used.count(candidate)) return candidate;
   }
-  throw Error("No queda código de tarea libre que empiece por '" + base +
-              "' para la ocupación '" + itacaCode + "' de " + itaca::kOccupations + ".");
+  throw Error("No queda código de tarea libre que empiece por '" + base + "' para la ocupación '" +
+              itacaCode + "' de " + itaca::kOccupations + ".");
 }
 
 }  // namespace

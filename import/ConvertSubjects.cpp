@@ -11,7 +11,8 @@ namespace {
 
 // A code of its own for a subject whose code an earlier subject of another name holds.
 std::string FreshCode(const std::string& code, const NameList& used) {
-  return NumberedKeyCode(code, [&](const std::string& candidate) { return used.count(candidate) > 0; });
+  return NumberedKeyCode(code,
+                         [&](const std::string& candidate) { return used.count(candidate) > 0; });
 }
 
 struct Subject {
@@ -59,7 +60,8 @@ void ConvertSubjects(ImportRun& run) {
   for (const XmlElement& content : contents) {
     const std::string itacaCode = Attr(content, "codigo");
     Subject s{itacaCode, {}, {}, {}};
-    if (courses.Locate("CLAVE", {StoredForm(WorkTable::CursosT, "CLAVE", Attr(content, "curso"))})) {
+    if (courses.Locate("CLAVE",
+                       {StoredForm(WorkTable::CursosT, "CLAVE", Attr(content, "curso"))})) {
       s.level = courses.GetText("NIVEL");
       s.courseNo = courses.GetText("CURSO");
     }

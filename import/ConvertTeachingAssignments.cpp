@@ -43,7 +43,7 @@ std::string SubjectCode(DbfTable& subjects, const XmlElement& content, const std
                       {stored("ABREV_ITACA", code), stored("NOMBRE", Attr(content, ownName))}))
     return subjects.GetText("COD");
   if (subjects.Locate("ABREV_ITACA", {stored("ABREV_ITACA", code)})) return subjects.GetText("COD");
-  const char* nameAttribute = language == kCastilian  ? "nombre_cas"
+  const char* nameAttribute = language == kCastilian   ? "nombre_cas"
                               : language == kValencian ? "nombre_val"
                                                        : nullptr;
   if (nameAttribute && subjects.Locate("NOMBRE", {stored("NOMBRE", Attr(content, nameAttribute))}))

@@ -71,45 +71,48 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
     return result;
   }
 
-  result.outcome = frame.Run([&] {
-    // A document that does not parse, or is not an ITACA document, would
-    // rebuild every table without rows: it is refused before anything is touched.
-    XmlDocument doc;
-    itaca::LoadDocument(doc, state.XmlFileName);
-    itaca::CheckSchoolExport(doc, state.XmlFileName);
+  result.outcome = frame.Run(
+      [&] {
+        // A document that does not parse, or is not an ITACA document, would
+        // rebuild every table without rows: it is refused before anything is touched.
+        XmlDocument doc;
+        itaca::LoadDocument(doc, state.XmlFileName);
+        itaca::CheckSchoolExport(doc, state.XmlFileName);
 
-    if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui, doc);
+        if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui, doc);
 
-    WaitCursor cursor(ui);
+        WaitCursor cursor(ui);
 
-    // All or nothing: the steps write in staging, and only a run in which every
-    // step succeeded replaces the work directory's tables.
-    TableStore tables(state.WorkDir);
-    ImportRun run(doc, state, tables, ui);
-    std::map<std::string, long> rows;
-    try {
-      tables.CheckNotHeld(RebuiltTables());
-      RunSteps(run);
-      NoteTemplateCode(run);
-      rows = CountRows(tables);
-      tables.Commit();
-    } catch (const Error& e) {
-      // The user knows the work folder's tables, not the run's staging copies.
-      throw Error(tables.InWorkDirNames(e.what()));
-    }
+        // All or nothing: the steps write in staging, and only a run in which every
+        // step succeeded replaces the work directory's tables.
+        TableStore tables(state.WorkDir);
+        ImportRun run(doc, state, tables, ui);
+        std::map<std::string, long> rows;
+        try {
+          tables.CheckNotHeld(RebuiltTables());
+          RunSteps(run);
+          NoteTemplateCode(run);
+          rows = CountRows(tables);
+          tables.Commit();
+        } catch (const Error& e) {
+          // The user knows the work folder's tables, not the run's staging copies.
+          throw Error(tables.InWorkDirNames(e.what()));
+        }
 
-    RunReport& report = run.report;
-    report.SetTitle(result.report.Title());
-    report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
-    report.SetFact("Tablas escritas en", PathText(state.WorkDir));
-    report.SetFact("Plantilla horaria", state.SelectedTemplate.empty() ? std::string("(ninguna)")
-                                                                       : state.SelectedTemplate);
-    report.SetFact("Idioma", state.TextLanguage);
-    for (const auto& [table, count] : rows) report.SetRows(table, count);
-    result.report = std::move(report);
-    result.counters = run.counters;
-    result.rowsPerTable = std::move(rows);
-  }, &result.report);
+        RunReport& report = run.report;
+        report.SetTitle(result.report.Title());
+        report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
+        report.SetFact("Tablas escritas en", PathText(state.WorkDir));
+        report.SetFact("Plantilla horaria", state.SelectedTemplate.empty()
+                                                ? std::string("(ninguna)")
+                                                : state.SelectedTemplate);
+        report.SetFact("Idioma", state.TextLanguage);
+        for (const auto& [table, count] : rows) report.SetRows(table, count);
+        result.report = std::move(report);
+        result.counters = run.counters;
+        result.rowsPerTable = std::move(rows);
+      },
+      &result.report);
   return result;
 }
 

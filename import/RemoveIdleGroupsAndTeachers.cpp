@@ -28,8 +28,9 @@ void RemoveIdle(ImportRun& run, DbfTable& table, DbfTable& classes, const char* 
   DeleteWhere(table, [&](const DbfTable& row) {
     const std::string code = row.GetText("ABREV");
     if (HasClasses(classes, classField, code)) return false;
-    run.report.Add(RunReport::Kind::LeftOut, reason,
-                   what + " " + AllTrim(code) + " (ITACA " + AllTrim(row.GetText(itacaField)) + ")");
+    run.report.Add(
+        RunReport::Kind::LeftOut, reason,
+        what + " " + AllTrim(code) + " (ITACA " + AllTrim(row.GetText(itacaField)) + ")");
     return true;
   });
   (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
@@ -44,7 +45,9 @@ void RemoveIdleGroupsAndTeachers(ImportRun& run) {
   DbfTable teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
   DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
 
-  if (AnyIdle(groups, classes, "CGRUP") && !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion)) return;
+  if (AnyIdle(groups, classes, "CGRUP") &&
+      !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion))
+    return;
   RemoveIdle(run, groups, classes, "CGRUP", "grupo sin clases en la plantilla, quitado", "grupo",
              "CLAVE");
   RemoveIdle(run, teachers, classes, "CPROF", "profesor sin clases en la plantilla, quitado",

@@ -49,8 +49,10 @@ long long DigitSum(const std::string& split) {
 std::string SessionSplit(double hours) {
   if (!(hours > 0)) return "";  // no hours, no sessions (also NaN)
   if (hours > static_cast<double>(kMaxHours))
-    throw Error("No se pueden repartir " + IntToStr(static_cast<long long>(std::ceil(std::min(hours, 1e15)))) +
-                " horas semanales en " + IntToStr(kMaxSessions) + " sesiones de 9 horas como máximo.");
+    throw Error("No se pueden repartir " +
+                IntToStr(static_cast<long long>(std::ceil(std::min(hours, 1e15)))) +
+                " horas semanales en " + IntToStr(kMaxSessions) +
+                " sesiones de 9 horas como máximo.");
   const long long count = static_cast<long long>(std::ceil(hours));
   const std::string classic = ClassicSplit(count);
   return DigitSum(classic) == count ? classic : EvenSplit(count);

@@ -33,12 +33,13 @@ void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const Xm
   const bool cut = stored != code;
   if (!cut && !LosesCharacters(element, attribute)) return;
   ++run.counters.codesChanged;
-  run.report.Add(RunReport::Kind::Changed,
-                 "código de ITACA guardado cambiado: ITACA no lo reconocerá cuando vuelva el horario",
-                 what + ": " + attribute + " '" + code + "' guardado en " + TableName(table) + "." +
-                     field + " como '" + stored + "'" +
-                     (cut ? " (no cabe en " + IntToStr(FieldWidth(table, field)) + " caracteres)"
-                          : " (caracteres que Windows-1252 no tiene)"));
+  run.report.Add(
+      RunReport::Kind::Changed,
+      "código de ITACA guardado cambiado: ITACA no lo reconocerá cuando vuelva el horario",
+      what + ": " + attribute + " '" + code + "' guardado en " + TableName(table) + "." + field +
+          " como '" + stored + "'" +
+          (cut ? " (no cabe en " + IntToStr(FieldWidth(table, field)) + " caracteres)"
+               : " (caracteres que Windows-1252 no tiene)"));
 }
 
 void NoteStoredText(ImportRun& run, WorkTable table, const char* field, const std::string& text,

@@ -47,9 +47,12 @@ std::vector<std::pair<std::string, long>> RunReport::Reasons(Kind kind) const {
 
 const char* KindHeading(RunReport::Kind kind) {
   switch (kind) {
-    case RunReport::Kind::LeftOut: return "Dejado fuera";
-    case RunReport::Kind::Incomplete: return "Escrito incompleto";
-    case RunReport::Kind::Changed: return "Guardado con cambios";
+    case RunReport::Kind::LeftOut:
+      return "Dejado fuera";
+    case RunReport::Kind::Incomplete:
+      return "Escrito incompleto";
+    case RunReport::Kind::Changed:
+      return "Guardado con cambios";
   }
   return "";
 }
@@ -82,8 +85,7 @@ void WriteReportFile(const RunReport& report, const std::filesystem::path& file)
   // One "\n" per line: every editor of both systems reads it.
   std::string text = report.Text();
   std::erase(text, '\r');
-  ReplaceFileContent(file, Cp1252ToUtf8(text),
-                     "No se puede escribir el informe " + PathText(file));
+  ReplaceFileContent(file, Cp1252ToUtf8(text), "No se puede escribir el informe " + PathText(file));
 }
 
 }  // namespace tz

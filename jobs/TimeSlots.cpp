@@ -50,10 +50,10 @@ void SplitLine(const std::string& line, std::string& order, std::string& start, 
 void CheckSessionLine(const std::string& line, const std::string& templateCode) {
   std::string order, start, end;
   SplitLine(line, order, start, end);
-  const std::string where = "Plantilla horaria '" + templateCode +
-                            "', día L (lunes), sesión de orden '" + order + "': ";
-  const bool orderFits = (order.size() == 1 || order.size() == 2) &&
-                         IsDigit(order.back()) && (order.size() == 1 || IsDigit(order[0]));
+  const std::string where =
+      "Plantilla horaria '" + templateCode + "', día L (lunes), sesión de orden '" + order + "': ";
+  const bool orderFits = (order.size() == 1 || order.size() == 2) && IsDigit(order.back()) &&
+                         (order.size() == 1 || IsDigit(order[0]));
   if (!orderFits)
     throw Error(where + "el orden (sesion_orden) debe ser un número de una o dos cifras.");
   const auto checkTime = [&](const std::string& value, const char* what) {

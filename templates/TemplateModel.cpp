@@ -48,7 +48,8 @@ void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
                       : "Las plantillas del documento son: " + listed + "."));
 }
 
-std::string SessionLine(const std::string& order, const std::string& start, const std::string& end) {
+std::string SessionLine(const std::string& order, const std::string& start,
+                        const std::string& end) {
   const std::string orderPart = order.size() == 1 ? " " + order : LeftChars(order, 3);
   return orderPart + " de " + start + " a " + end;
 }
@@ -66,7 +67,8 @@ std::string TemplateModel::HeadingCaption() const {
 
 std::string TemplateModel::LabelPlantillasCaption() const {
   return mode_ == TemplateDialogMode::ZarboToItaca
-             ? "Seleccione la Plantilla Horaria que quiere aplicar para Exportar su Horario a ITACA."
+             ? "Seleccione la Plantilla Horaria que quiere aplicar para Exportar su Horario a "
+               "ITACA."
              : "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin.";
 }
 

@@ -64,11 +64,14 @@ class TemplateModel {
   const std::string& LanguageText() const { return languageText_; }
   const std::string& LabelNombre() const { return labelNombre_; }
   const std::string& LabelTurno() const { return labelTurno_; }
-  const std::vector<std::string>& SessionLines() const { return sessionLines_; }  // ListBox1, sorted
+  const std::vector<std::string>& SessionLines() const {
+    return sessionLines_;
+  }  // ListBox1, sorted
   const std::string& TemplateCode() const { return templateCode_; }
 
   // Captions that depend on the mode.
-  std::string HeadingCaption() const;           // "Recoger Textos en: -------------->" / "EXPORTACIÓN A ITACA"
+  std::string HeadingCaption()
+      const;  // "Recoger Textos en: -------------->" / "EXPORTACIÓN A ITACA"
   std::string LabelPlantillasCaption() const;
   bool LanguageBoxVisible() const { return mode_ != TemplateDialogMode::ZarboToItaca; }
 

@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
     }
     const tz::tools::School school = tz::tools::WriteSchool(output, options);
     std::ostringstream summary;
-    summary << ": " << school.teachers.size() << " docentes, " << school.groups.size() << " grupos, "
-            << school.contents.size() << " contenidos, " << school.rooms.size() << " aulas, "
-            << school.groupSessions.size() << " sesiones de grupo, " << school.occupationSessions.size()
-            << " sesiones de ocupación\n";
+    summary << ": " << school.teachers.size() << " docentes, " << school.groups.size()
+            << " grupos, " << school.contents.size() << " contenidos, " << school.rooms.size()
+            << " aulas, " << school.groupSessions.size() << " sesiones de grupo, "
+            << school.occupationSessions.size() << " sesiones de ocupación\n";
     std::cout << output;  // as the user typed it
     Say(std::cout, summary.str());
     return 0;

@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   try {
     const tz::tools::SolutionSummary s = tz::tools::MakeSampleSolution(workDir, options);
     std::ostringstream text;
-    text << "SOLUC: " << s.rows << " sesiones (" << s.classRows << " filas de clase y " << s.taskRows
-         << " de ocupación en ASIGT), " << s.placed << " colocadas, " << s.unplaced << " sin colocar, "
-         << s.slotsPerDay << " horas por día\n";
+    text << "SOLUC: " << s.rows << " sesiones (" << s.classRows << " filas de clase y "
+         << s.taskRows << " de ocupación en ASIGT), " << s.placed << " colocadas, " << s.unplaced
+         << " sin colocar, " << s.slotsPerDay << " horas por día\n";
     Say(std::cout, text.str());
     std::cout << s.file.string() << "\n";
     return 0;

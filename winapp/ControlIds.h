@@ -33,7 +33,8 @@ inline constexpr int LabelTurno = 2018;
 inline constexpr int ListBox1 = 2019;
 
 inline constexpr const wchar_t* kMainWindowClass = L"TMForm";
-inline constexpr const wchar_t* kMainWindowCaption = L"Exportar e importar datos entre ZarboWin e ITACA";
+inline constexpr const wchar_t* kMainWindowCaption =
+    L"Exportar e importar datos entre ZarboWin e ITACA";
 inline constexpr const wchar_t* kTemplateDialogCaption = L"Plantillas Horarias";
 
 }  // namespace win::ids

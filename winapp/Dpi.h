@@ -11,7 +11,9 @@ namespace win {
 inline constexpr UINT kDesignDpi = 96;
 
 UINT WindowDpi(HWND window);
-inline int Scale(int designPixels, UINT dpi) { return MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi); }
+inline int Scale(int designPixels, UINT dpi) {
+  return MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi);
+}
 RECT ScaleRect(int x, int y, int width, int height, UINT dpi);
 
 // Outer size of a window of this style whose client area is width x height.

@@ -37,9 +37,7 @@ PanelData* DataOf(HWND panel) {
   return reinterpret_cast<PanelData*>(GetWindowLongPtrW(panel, GWLP_USERDATA));
 }
 
-BYTE Mix(BYTE from, BYTE to, double t) {
-  return static_cast<BYTE>(from + (to - from) * t + 0.5);
-}
+BYTE Mix(BYTE from, BYTE to, double t) { return static_cast<BYTE>(from + (to - from) * t + 0.5); }
 
 COLORREF MixColor(COLORREF from, COLORREF to, double t) {
   return RGB(Mix(GetRValue(from), GetRValue(to), t), Mix(GetGValue(from), GetGValue(to), t),
@@ -102,7 +100,9 @@ HBRUSH SolidBrush(PanelData& data, COLORREF color) {
 
 LRESULT ControlColor(HWND panel, UINT message, HDC dc, HWND control) {
   PanelData* data = DataOf(panel);
-  if (!data) return DefWindowProcW(panel, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  if (!data)
+    return DefWindowProcW(panel, message, reinterpret_cast<WPARAM>(dc),
+                          reinterpret_cast<LPARAM>(control));
   const ControlColors* colors = ColorsOf(*data, control);
   const COLORREF text = colors ? colors->text : GetSysColor(COLOR_WINDOWTEXT);
   SetTextColor(dc, text);
@@ -155,7 +155,8 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-      return ControlColor(panel, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      return ControlColor(panel, message, reinterpret_cast<HDC>(wParam),
+                          reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
     case WM_NOTIFY:
       return SendMessageW(GetParent(panel), message, wParam, lParam);
@@ -178,8 +179,8 @@ void RegisterGradientPanelClass(HINSTANCE instance) {
 HWND CreateGradientPanel(HWND parent, int id, COLORREF top, COLORREF middle, COLORREF bottom) {
   auto* data = new PanelData(top, middle, bottom);
   HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"",
-                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0,
+                               0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                GetModuleHandleW(nullptr), data);
   if (!panel) delete data;
   return panel;

@@ -78,7 +78,8 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text, int wrapWidth)
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -140,12 +141,13 @@ HWND Layout::AddPanel(HWND panel, int x, int y, int width, int height) {
   return panel;
 }
 
-HWND Layout::AddLabel(HWND parent, int id, const std::wstring& text, LabelSpec spec, FontKind font) {
+HWND Layout::AddLabel(HWND parent, int id, const std::wstring& text, LabelSpec spec,
+                      FontKind font) {
   if (!fonts_[0]) BuildFonts();
   const DWORD wrap = spec.width > 0 ? SS_LEFT : SS_LEFTNOWORDWRAP;
-  HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX | wrap,
-                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), nullptr);
+  HWND label = CreateWindowExW(
+      0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX | wrap, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   items_.push_back(Item{label, spec.x, spec.y, spec.width, spec.height, font, true, false});
   Place(items_.back());
   return label;
@@ -155,8 +157,8 @@ HWND Layout::AddButton(HWND parent, int id, const wchar_t* text, int x, int y, i
                        int height, bool okGlyph, bool isDefault) {
   if (!fonts_[0]) BuildFonts();
   const DWORD kind = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-  HWND button = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0,
-                                0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND button = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0,
+                                0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleW(nullptr), nullptr);
   items_.push_back(Item{button, x, y, width, height, FontKind::Plain, false, okGlyph});
   Place(items_.back());
@@ -165,10 +167,11 @@ HWND Layout::AddButton(HWND parent, int id, const wchar_t* text, int x, int y, i
 
 HWND Layout::AddComboBox(HWND parent, int id, int x, int y, int width, FontKind font) {
   if (!fonts_[0]) BuildFonts();
-  HWND box = CreateWindowExW(0, L"COMBOBOX", L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleW(nullptr), nullptr);
+  HWND box = CreateWindowExW(
+      0, L"COMBOBOX", L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, 0, 0,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+      nullptr);
   // The height is the dropped-down list's; the edit field takes the font's.
   items_.push_back(Item{box, x, y, width, 160, font, false, false});
   Place(items_.back());
@@ -177,10 +180,11 @@ HWND Layout::AddComboBox(HWND parent, int id, int x, int y, int width, FontKind 
 
 HWND Layout::AddListBox(HWND parent, int id, int x, int y, int width, int height, FontKind font) {
   if (!fonts_[0]) BuildFonts();
-  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND list = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 0, 0, 0,
+      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+      nullptr);
   items_.push_back(Item{list, x, y, width, height, font, false, false});
   Place(items_.back());
   return list;

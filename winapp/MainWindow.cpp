@@ -25,8 +25,8 @@ constexpr int kTopPanelsHeight = 168;  // where the bottom panel begins
 constexpr POINT kStandalonePosition{194, 167};
 constexpr DWORD kStandaloneStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kStandaloneExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-constexpr DWORD kHelpWindow = 1;   // the window, Button1 and the language box
-constexpr DWORD kHelpPanels = 3;   // the panels and the other buttons
+constexpr DWORD kHelpWindow = 1;  // the window, Button1 and the language box
+constexpr DWORD kHelpPanels = 3;  // the panels and the other buttons
 
 constexpr COLORREF kRed = RGB(0xFF, 0x00, 0x00);
 constexpr COLORREF kOrange = RGB(0xF9, 0xD3, 0x7D);
@@ -35,7 +35,8 @@ constexpr COLORREF kPeach = RGB(0xFF, 0xEE, 0xDD);
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -43,7 +44,8 @@ bool IsPushButton(HWND control) {
   wchar_t className[16] = {};
   GetClassNameW(control, className, 16);
   const LONG_PTR kind = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
-  return lstrcmpiW(className, L"Button") == 0 && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+  return lstrcmpiW(className, L"Button") == 0 &&
+         (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
 }
 
 // The help context of a control: its own, or the nearest one of its parents up to `top`.
@@ -87,11 +89,12 @@ bool TMForm::Create(HINSTANCE instance, int showCommand) {
 
   if (!embedded_) {
     const UINT dpi = layout_.Dpi();
-    const SIZE outer = OuterSize(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), kStandaloneStyle,
-                                 kStandaloneExStyle, dpi);
+    const SIZE outer = OuterSize(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi),
+                                 kStandaloneStyle, kStandaloneExStyle, dpi);
     const int left = Scale(kStandalonePosition.x, dpi), top = Scale(kStandalonePosition.y, dpi);
     const RECT placed = KeepInWorkArea(RECT{left, top, left + outer.cx, top + outer.cy});
-    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(hwnd_, embedded_ ? SW_SHOW : showCommand);
   UpdateWindow(hwnd_);
@@ -106,11 +109,14 @@ void TMForm::BuildLayout() {
   layout_.AddPanel(draw3D2_, 0, 0, 315, 169);
   layout_.AddLabel(draw3D2_, ids::LabelItacaZarbo, L"Transformar datos desde ITACA hacia ZarboWin ",
                    {24, 24, 270}, FontKind::Arial12Bold);
-  HWND recoger = layout_.AddLabel(draw3D2_, ids::LabelRecoger, L"Recoger Textos en:", {6, 73}, FontKind::Bold);
+  HWND recoger =
+      layout_.AddLabel(draw3D2_, ids::LabelRecoger, L"Recoger Textos en:", {6, 73}, FontKind::Bold);
   SetControlColors(draw3D2_, recoger, kRed);
-  comboBoxValCast_ = layout_.AddComboBox(draw3D2_, ids::MainComboBoxValCast, 168, 68, 133, FontKind::Plain);
+  comboBoxValCast_ =
+      layout_.AddComboBox(draw3D2_, ids::MainComboBoxValCast, 168, 68, 133, FontKind::Plain);
   for (const std::string& language : {tz::kValencian, tz::kCastilian})
-    SendMessageW(comboBoxValCast_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FromCore(language).c_str()));
+    SendMessageW(comboBoxValCast_, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(FromCore(language).c_str()));
   bExportar_ = layout_.AddButton(draw3D2_, ids::BExportar, L"Aceptar", 96, 120, 89, 25, true);
 
   draw3D3_ = CreateGradientPanel(hwnd_, ids::Draw3D3, kOrange, kWhite, kPeach);
@@ -122,12 +128,13 @@ void TMForm::BuildLayout() {
   draw3D1_ = CreateGradientPanel(hwnd_, ids::Draw3D1, RGB(0xC2, 0xCD, 0xFE), RGB(0xCF, 0xF2, 0xFE),
                                  RGB(0xCC, 0xD8, 0xE6));
   layout_.AddPanel(draw3D1_, 0, 168, 633, 97);
-  HWND version = layout_.AddLabel(draw3D1_, ids::LabelVersion, L"TransZarboWinITACA para ZR21 V-1.1",
-                                  {8, 72}, FontKind::Bold);
+  HWND version = layout_.AddLabel(draw3D1_, ids::LabelVersion,
+                                  L"TransZarboWinITACA para ZR21 V-1.1", {8, 72}, FontKind::Bold);
   SetControlColors(draw3D1_, version, kRed);
   button1_ = layout_.AddButton(draw3D1_, ids::Button1, L"F1 Ayuda", 48, 40, 75, 25, false);
   bClose_ = layout_.AddButton(draw3D1_, ids::BClose, L"&Salir", 256, 32, 89, 25, false);
-  listBoxPlanti_ = layout_.AddListBox(draw3D1_, ids::ListBoxPlanti, 576, 4, 49, 89, FontKind::Plain);
+  listBoxPlanti_ =
+      layout_.AddListBox(draw3D1_, ids::ListBoxPlanti, 576, 4, 49, 89, FontKind::Plain);
   ShowWindow(listBoxPlanti_, SW_HIDE);
 
   for (HWND w : {button1_, comboBoxValCast_}) SetWindowContextHelpId(w, kHelpWindow);
@@ -152,11 +159,12 @@ void TMForm::FormCreate() {
     wchar_t hex[32];
     std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(*start_.handle));
     if (!IsWindow(host)) {
-      ShowErrorMessage(nullptr, std::wstring(L"No existe la ventana ") + hex +
-                                    L" en la que insertar el programa; se abre en una ventana propia.");
+      ShowErrorMessage(nullptr,
+                       std::wstring(L"No existe la ventana ") + hex +
+                           L" en la que insertar el programa; se abre en una ventana propia.");
     } else if (!EmbedInHost(host)) {
-      ShowErrorMessage(nullptr, std::wstring(L"No se pudo insertar el programa en la ventana ") + hex +
-                                    L"; se abre en una ventana propia.");
+      ShowErrorMessage(nullptr, std::wstring(L"No se pudo insertar el programa en la ventana ") +
+                                    hex + L"; se abre en una ventana propia.");
     }
   }
 
@@ -198,8 +206,8 @@ void TMForm::ApplyDpi(UINT dpi) {
   // A panel filling the client area is cut where the bottom panel begins, so
   // that the tab order stays the design's (panels in front come first).
   if (fillingPanel_)
-    SetWindowRgn(fillingPanel_, CreateRectRgn(0, 0, Scale(kClientWidth, dpi), Scale(kTopPanelsHeight, dpi)),
-                 TRUE);
+    SetWindowRgn(fillingPanel_,
+                 CreateRectRgn(0, 0, Scale(kClientWidth, dpi), Scale(kTopPanelsHeight, dpi)), TRUE);
 }
 
 LRESULT CALLBACK TMForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -217,18 +225,25 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const WORD id = LOWORD(wParam), notification = HIWORD(wParam);
-      if (id == ids::BExportar && notification == BN_CLICKED) BExportarClick();
-      else if (id == ids::BImportar && notification == BN_CLICKED) BImportarClick();
-      else if (id == ids::Button1 && notification == BN_CLICKED) help_.ShowContents(hwnd_);
-      else if (id == ids::BClose && notification == BN_CLICKED) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+      if (id == ids::BExportar && notification == BN_CLICKED)
+        BExportarClick();
+      else if (id == ids::BImportar && notification == BN_CLICKED)
+        BImportarClick();
+      else if (id == ids::Button1 && notification == BN_CLICKED)
+        help_.ShowContents(hwnd_);
+      else if (id == ids::BClose && notification == BN_CLICKED)
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       else if (id == ids::MainComboBoxValCast && notification == CBN_EDITCHANGE)
         state_.TextLanguage = ToCore(WindowText(comboBoxValCast_));
       else if (id == ids::MainComboBoxValCast && notification == CBN_SELCHANGE) {
         const LRESULT index = SendMessageW(comboBoxValCast_, CB_GETCURSEL, 0, 0);
         if (index != CB_ERR) {
-          std::wstring text(static_cast<std::size_t>(SendMessageW(comboBoxValCast_, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
-          text.resize(static_cast<std::size_t>(
-              SendMessageW(comboBoxValCast_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+          std::wstring text(
+              static_cast<std::size_t>(SendMessageW(comboBoxValCast_, CB_GETLBTEXTLEN, index, 0)) +
+                  1,
+              L'\0');
+          text.resize(static_cast<std::size_t>(SendMessageW(
+              comboBoxValCast_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
           state_.TextLanguage = ToCore(text);
         }
       }
@@ -261,8 +276,9 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       ApplyDpi(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_DPICHANGED_AFTERPARENT: {
@@ -346,9 +362,7 @@ void TMForm::JobEnded(bool finished, bool noFile) {
   if (state_.HostMode && (finished || noFile)) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
-HWND TMForm::MessageOwner() const {
-  return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
-}
+HWND TMForm::MessageOwner() const { return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr; }
 
 std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   std::wstring file(32768, L'\0');
@@ -370,16 +384,21 @@ std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   return std::filesystem::path(file.c_str());
 }
 
-void TMForm::ShowMessage(const std::string& text) { ShowPlainMessage(MessageOwner(), FromCore(text)); }
+void TMForm::ShowMessage(const std::string& text) {
+  ShowPlainMessage(MessageOwner(), FromCore(text));
+}
 
-void TMForm::ShowError(const std::string& text) { ShowErrorMessage(MessageOwner(), FromCore(text)); }
+void TMForm::ShowError(const std::string& text) {
+  ShowErrorMessage(MessageOwner(), FromCore(text));
+}
 
 bool TMForm::Confirm(tz::Question question, const std::string& text) {
   // Exporting on another template's times is the risky answer: Enter must not give it.
   return AskYesNo(MessageOwner(), FromCore(text), question == tz::Question::OtherTemplate);
 }
 
-tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
+tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
+                                             const tz::MainState& state,
                                              const tz::XmlDocument& document) {
   TPlantillas dialog(mode, state, document);
   return dialog.ShowModal(MessageOwner());

@@ -23,7 +23,7 @@ namespace win {
 
 struct MainFormOptions {
   std::vector<std::wstring> parameters;  // the command line without the program's name
-  std::filesystem::path programDir;      // where Zarbowin.ini is written and ITACA.chm is looked for
+  std::filesystem::path programDir;  // where Zarbowin.ini is written and ITACA.chm is looked for
 };
 
 class TMForm : public tz::UserInterface {

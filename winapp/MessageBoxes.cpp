@@ -39,9 +39,7 @@ int Show(HWND owner, const std::wstring& text, const wchar_t* title, UINT type) 
 
 }  // namespace
 
-void ShowPlainMessage(HWND owner, const std::wstring& text) {
-  Show(owner, text, kAppTitle, MB_OK);
-}
+void ShowPlainMessage(HWND owner, const std::wstring& text) { Show(owner, text, kAppTitle, MB_OK); }
 
 void ShowErrorMessage(HWND owner, const std::wstring& text) {
   Show(owner, text, kAppTitle, MB_OK | MB_ICONERROR);

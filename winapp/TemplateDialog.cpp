@@ -34,22 +34,26 @@ std::vector<WORD> EmptyDialogTemplate() {
   header->cy = kClientHeight;
   words.push_back(0);  // no menu
   words.push_back(0);  // the standard dialog class
-  for (const wchar_t* c = ids::kTemplateDialogCaption; *c; ++c) words.push_back(static_cast<WORD>(*c));
+  for (const wchar_t* c = ids::kTemplateDialogCaption; *c; ++c)
+    words.push_back(static_cast<WORD>(*c));
   words.push_back(0);
   return words;
 }
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
-std::vector<std::wstring> Items(HWND control, UINT countMessage, UINT lengthMessage, UINT textMessage) {
+std::vector<std::wstring> Items(HWND control, UINT countMessage, UINT lengthMessage,
+                                UINT textMessage) {
   std::vector<std::wstring> items;
   const LRESULT count = SendMessageW(control, countMessage, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    std::wstring item(static_cast<std::size_t>(SendMessageW(control, lengthMessage, i, 0)) + 1, L'\0');
+    std::wstring item(static_cast<std::size_t>(SendMessageW(control, lengthMessage, i, 0)) + 1,
+                      L'\0');
     item.resize(static_cast<std::size_t>(
         SendMessageW(control, textMessage, i, reinterpret_cast<LPARAM>(item.data()))));
     items.push_back(std::move(item));
@@ -57,7 +61,8 @@ std::vector<std::wstring> Items(HWND control, UINT countMessage, UINT lengthMess
   return items;
 }
 
-void SetItems(HWND control, UINT resetMessage, UINT addMessage, const std::vector<std::wstring>& items) {
+void SetItems(HWND control, UINT resetMessage, UINT addMessage,
+              const std::vector<std::wstring>& items) {
   SendMessageW(control, resetMessage, 0, 0);
   for (const std::wstring& item : items)
     SendMessageW(control, addMessage, 0, reinterpret_cast<LPARAM>(item.c_str()));
@@ -109,14 +114,16 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       RECT client;
       GetClientRect(dialog_, &client);
       // The panel fills the dialog however it is sized; the controls keep their places.
-      SetWindowPos(draw3D4_, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(draw3D4_, nullptr, 0, 0, client.right, client.bottom,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return TRUE;
     }
     case WM_DPICHANGED: {
       layout_.Apply(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(dialog_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return TRUE;
     }
     case WM_COMMAND: {
@@ -125,7 +132,8 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Continuar();
       } else if (id == IDCANCEL) {
         // Escape: the dialog has no cancel.
-      } else if (!showingModel_ && (id == ids::ComboBoxPlantilla || id == ids::DialogComboBoxValCast)) {
+      } else if (!showingModel_ &&
+                 (id == ids::ComboBoxPlantilla || id == ids::DialogComboBoxValCast)) {
         ComboChanged(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       }
       return TRUE;
@@ -140,28 +148,31 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TPlantillas::BuildControls() {
-  draw3D4_ = CreateGradientPanel(dialog_, ids::Draw3D4, RGB(0xA6, 0xCA, 0xF0), RGB(0xD3, 0xE5, 0xF8),
-                                 RGB(0xFF, 0xFF, 0xFF));
+  draw3D4_ = CreateGradientPanel(dialog_, ids::Draw3D4, RGB(0xA6, 0xCA, 0xF0),
+                                 RGB(0xD3, 0xE5, 0xF8), RGB(0xFF, 0xFF, 0xFF));
   HWND panel = draw3D4_;
 
   label9_ = layout_.AddLabel(panel, ids::Label9, win::FromCore(model_.HeadingCaption()), {6, 10},
                              FontKind::Bold);
   SetControlColors(panel, label9_, kRed);
-  comboBoxValCast_ = layout_.AddComboBox(panel, ids::DialogComboBoxValCast, 205, 6, 133, FontKind::Bold);
+  comboBoxValCast_ =
+      layout_.AddComboBox(panel, ids::DialogComboBoxValCast, 205, 6, 133, FontKind::Bold);
   SetItems(comboBoxValCast_, CB_RESETCONTENT, CB_ADDSTRING,
            {win::FromCore(tz::kValencian), win::FromCore(tz::kCastilian)});
 
-  labelPlantillas_ = layout_.AddLabel(panel, ids::LabelPlantillas,
-                                      win::FromCore(model_.LabelPlantillasCaption()),
-                                      {6, 33, 321, 33}, FontKind::Arial10Bold);
+  labelPlantillas_ =
+      layout_.AddLabel(panel, ids::LabelPlantillas, win::FromCore(model_.LabelPlantillasCaption()),
+                       {6, 33, 321, 33}, FontKind::Arial10Bold);
   HWND label1 = layout_.AddLabel(panel, ids::Label1, L"HORAS", {228, 61}, FontKind::Arial12Bold);
   SetControlColors(panel, label1, kMaroon);
 
-  comboBoxPlantilla_ = layout_.AddComboBox(panel, ids::ComboBoxPlantilla, 8, 80, 129, FontKind::Bold);
+  comboBoxPlantilla_ =
+      layout_.AddComboBox(panel, ids::ComboBoxPlantilla, 8, 80, 129, FontKind::Bold);
   SetControlColors(panel, comboBoxPlantilla_, GetSysColor(COLOR_WINDOWTEXT), kYellow);
 
   layout_.AddLabel(panel, ids::Label3, L"Horario:", {2, 105}, FontKind::Plain);
-  labelNombre_ = layout_.AddLabel(panel, ids::LabelNombre, L"-", {2, 127, 162, 36}, FontKind::Plain);
+  labelNombre_ =
+      layout_.AddLabel(panel, ids::LabelNombre, L"-", {2, 127, 162, 36}, FontKind::Plain);
   SetControlColors(panel, labelNombre_, kMaroon);
   layout_.AddLabel(panel, ids::Label2, L"Turno:", {2, 185}, FontKind::Plain);
   labelTurno_ = layout_.AddLabel(panel, ids::LabelTurno, L"-", {44, 185, 101, 23}, FontKind::Plain);
@@ -178,10 +189,12 @@ void TPlantillas::PlaceWindow() {
   const UINT dpi = layout_.Dpi();
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE));
-  const SIZE outer = OuterSize(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), style, exStyle, dpi);
+  const SIZE outer =
+      OuterSize(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), style, exStyle, dpi);
   const int left = Scale(kDesignPosition.x, dpi), top = Scale(kDesignPosition.y, dpi);
   const RECT placed = KeepInWorkArea(RECT{left, top, left + outer.cx, top + outer.cy});
-  SetWindowPos(dialog_, nullptr, placed.left, placed.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog_, nullptr, placed.left, placed.top, outer.cx, outer.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 template <typename Action>
@@ -203,7 +216,8 @@ void TPlantillas::ComboChanged(HWND combo, WORD notification) {
     // The edit field shows the chosen item only after this notification.
     const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) return;
-    text.assign(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
+    text.assign(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, index, 0)) + 1,
+                L'\0');
     text.resize(static_cast<std::size_t>(
         SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
   } else {
@@ -227,8 +241,9 @@ void TPlantillas::ShowModel() {
     SetItems(comboBoxPlantilla_, CB_RESETCONTENT, CB_ADDSTRING, codes);
   const std::wstring templateText = win::FromCore(model_.TemplateText());
   if (WindowText(comboBoxPlantilla_) != templateText) {
-    const LRESULT index = SendMessageW(comboBoxPlantilla_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(templateText.c_str()));
+    const LRESULT index =
+        SendMessageW(comboBoxPlantilla_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(templateText.c_str()));
     SendMessageW(comboBoxPlantilla_, CB_SETCURSEL, index, 0);
     SetWindowTextW(comboBoxPlantilla_, templateText.c_str());
   }

@@ -44,7 +44,8 @@ class File {
   void Close();
 
   // Reads up to `size` bytes at `offset`; `done` < size only at the end of the file.
-  std::error_code ReadAt(std::uint64_t offset, void* data, std::size_t size, std::size_t& done) const;
+  std::error_code ReadAt(std::uint64_t offset, void* data, std::size_t size,
+                         std::size_t& done) const;
   std::error_code WriteAt(std::uint64_t offset, const void* data, std::size_t size) const;
   std::error_code Size(std::uint64_t& size) const;
   std::error_code Truncate(std::uint64_t size) const;

@@ -94,7 +94,8 @@ std::error_code File::LockFolder(const std::filesystem::path& folder, File& out)
   return {};
 }
 
-std::error_code File::ReadAt(std::uint64_t offset, void* data, std::size_t size, std::size_t& done) const {
+std::error_code File::ReadAt(std::uint64_t offset, void* data, std::size_t size,
+                             std::size_t& done) const {
   done = 0;
   while (done < size) {
     const ssize_t n = ::pread(Fd(handle_), static_cast<char*>(data) + done, size - done,
@@ -148,7 +149,8 @@ void File::BackToShared() { ::flock(Fd(handle_), LOCK_SH | LOCK_NB); }
 
 void File::CopyPermissionsFrom(const std::filesystem::path& model) const {
   struct stat old {};
-  if (::stat(model.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(Fd(handle_), old.st_mode & 07777);
+  if (::stat(model.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(Fd(handle_), old.st_mode & 07777);
 }
 
 bool IsHeldByAnother(const std::error_code& error) {
@@ -182,7 +184,9 @@ std::tm LocalTime(std::time_t moment) {
 }
 
 // A quota reached is a full disk to the user.
-int PortableErrno(const std::error_code& error) { return error.value() == EDQUOT ? ENOSPC : error.value(); }
+int PortableErrno(const std::error_code& error) {
+  return error.value() == EDQUOT ? ENOSPC : error.value();
+}
 
 std::string SystemMessage(const std::error_code& error) {
   return Utf8ToCp1252(std::strerror(error.value()));

@@ -82,11 +82,12 @@ void File::Close() {
 std::error_code File::LockedOpen(const std::filesystem::path& file, bool exclusive, File& out) {
   out.Close();
   const DWORD share = exclusive ? kShareNone : kShareAll;
-  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   out.writable_ = h != INVALID_HANDLE_VALUE;
   if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
-    h = ::CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = ::CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   if (!exclusive && !LockGuard(h, /*exclusive=*/false)) {
     const std::error_code error = LastError();
@@ -99,8 +100,8 @@ std::error_code File::LockedOpen(const std::filesystem::path& file, bool exclusi
 
 std::error_code File::CreateNew(const std::filesystem::path& file, File& out) {
   out.Close();
-  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   out.handle_ = reinterpret_cast<std::intptr_t>(h);
   out.writable_ = true;
@@ -115,15 +116,17 @@ std::error_code File::LockFolder(const std::filesystem::path& folder, File& out)
   // A folder cannot be locked itself: a lock file inside it is held with
   // writing denied to everyone else, and goes away with the last handle.
   const std::filesystem::path lockFile = folder / L"~transzarbo.lock";
-  HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   out.handle_ = reinterpret_cast<std::intptr_t>(h);
   out.writable_ = true;
   return {};
 }
 
-std::error_code File::ReadAt(std::uint64_t offset, void* data, std::size_t size, std::size_t& done) const {
+std::error_code File::ReadAt(std::uint64_t offset, void* data, std::size_t size,
+                             std::size_t& done) const {
   done = 0;
   while (done < size) {
     OVERLAPPED at = At(offset + done);
@@ -145,7 +148,8 @@ std::error_code File::WriteAt(std::uint64_t offset, const void* data, std::size_
     OVERLAPPED at = At(offset + done);
     DWORD n = 0;
     const DWORD want = static_cast<DWORD>(size - done < kChunk ? size - done : kChunk);
-    if (!::WriteFile(H(handle_), static_cast<const char*>(data) + done, want, &n, &at)) return LastError();
+    if (!::WriteFile(H(handle_), static_cast<const char*>(data) + done, want, &n, &at))
+      return LastError();
     if (n == 0) return {ERROR_DISK_FULL, std::system_category()};
     done += n;
   }
@@ -162,7 +166,8 @@ std::error_code File::Size(std::uint64_t& size) const {
 std::error_code File::Truncate(std::uint64_t size) const {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!::SetFileInformationByHandle(H(handle_), FileEndOfFileInfo, &end, sizeof end)) return LastError();
+  if (!::SetFileInformationByHandle(H(handle_), FileEndOfFileInfo, &end, sizeof end))
+    return LastError();
   return {};
 }
 
@@ -218,34 +223,44 @@ int PortableErrno(const std::error_code& error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return EBUSY;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_LOCK_VIOLATION:
+      return EBUSY;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
-    case ERROR_IO_DEVICE: return EIO;
-    default: return 0;
+    case ERROR_IO_DEVICE:
+      return EIO;
+    default:
+      return 0;
   }
 }
 
 std::string SystemMessage(const std::error_code& error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message = length && text ? std::wstring(text, length) : std::wstring();
   if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L'.' ||
-                              message.back() == L' '))
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L'.' || message.back() == L' '))
     message.pop_back();
   if (message.empty()) return "error " + std::to_string(error.value()) + " de Windows";
   return Utf8ToCp1252(WideToUtf8(message));

@@ -56,7 +56,8 @@ std::string RegionalDateTime(std::time_t moment, const std::string& localeName) 
   const std::tm local = LocalTime(moment);
   std::array<char, 256> buffer{};
   const std::string pattern = date + " " + time;
-  const std::size_t length = strftime_l(buffer.data(), buffer.size(), pattern.c_str(), &local, locale.get());
+  const std::size_t length =
+      strftime_l(buffer.data(), buffer.size(), pattern.c_str(), &local, locale.get());
   const std::string text(buffer.data(), length);
   const std::string codeset = nl_langinfo_l(CODESET, locale.get());
   return codeset == "UTF-8" ? Utf8ToCp1252(text) : text;

@@ -35,7 +35,6 @@ using test::TempDir;
 using test::Utf8;
 using test::WriteFile;
 
-
 const char* const kEarlierOutput = "<centro codigo=\"anterior\"/>";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -72,7 +71,8 @@ std::string MakeSoluc(const std::string& kind, const std::string& rows = kSolucR
   const fs::path file = dir / "SOLUC.DBF";
   std::string out;
   const int code = test::RunPython(
-      {(test::SourceDir() / "tests/python/make_soluc.py").string(), file.string(), kind, rows}, &out);
+      {(test::SourceDir() / "tests/python/make_soluc.py").string(), file.string(), kind, rows},
+      &out);
   if (code != 0) throw std::runtime_error("make_soluc.py: " + out);
   return ReadFile(file);
 }
@@ -83,7 +83,8 @@ std::string MakeSoluc(const std::string& kind, const std::string& rows = kSolucR
 const Files& EarlierRun() {
   static const Files files = [] {
     TempDir dir;
-    WriteFile(dir / "centro.xml", Replace(kSmallSchool, "hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""));
+    WriteFile(dir / "centro.xml",
+              Replace(kSmallSchool, "hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""));
     MainState state;
     state.WorkDir = dir / "ztemp";
     fs::create_directory(state.WorkDir);
@@ -116,9 +117,10 @@ struct Outcome {
 };
 
 Outcome RunJob(Job job, Scene& s) {
-  const JobOutcome outcome = job == Job::ToZarboWin
-                                 ? RunItacaToZarbo(s.state, s.ui).outcome
-                                 : RunZarboToItaca(s.state, s.ui, [] { return std::time_t{1709622489}; }).outcome;
+  const JobOutcome outcome =
+      job == Job::ToZarboWin
+          ? RunItacaToZarbo(s.state, s.ui).outcome
+          : RunZarboToItaca(s.state, s.ui, [] { return std::time_t{1709622489}; }).outcome;
   Outcome result{outcome, ""};
   for (const std::string& text : s.ui.messages) result.texts += text + "\n";
   for (const std::string& text : s.ui.errors) result.texts += text + "\n";
@@ -145,7 +147,8 @@ Outcome RunJobWithFullDisk(Job job, Scene& s) {
   std::string report;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -198,8 +201,8 @@ struct BadInput {
   const char* what;
   Job job;
   std::function<void(Scene&)> arrange;
-  JobOutcome outcome;  // Failed or NoFile: nothing may change; Finished: it must work
-  std::string message; // a piece of the message shown
+  JobOutcome outcome;   // Failed or NoFile: nothing may change; Finished: it must work
+  std::string message;  // a piece of the message shown
   std::function<void(Scene&)> check = nullptr;  // more proof, for rows that finish
 };
 
@@ -222,16 +225,17 @@ std::vector<BadInput> Catalogue() {
       {"external entity", Z,
        [](Scene& s) {
          WriteFile(s.docs / "secreto.xml", "<aula codigo=\"SECRETO\" nombre=\"Secreto\"/>");
-         WriteFile(s.document,
-                   Replace(Replace(kSmallSchool, "<centro ",
-                                   "<!DOCTYPE centro [<!ENTITY ext SYSTEM \"secreto.xml\">]>\n<centro "),
-                           "<aulas>", "<aulas>&ext;"));
+         WriteFile(
+             s.document,
+             Replace(Replace(kSmallSchool, "<centro ",
+                             "<!DOCTYPE centro [<!ENTITY ext SYSTEM \"secreto.xml\">]>\n<centro "),
+                     "<aulas>", "<aulas>&ext;"));
        },
        F, entities},
       {"entity expansion bomb", Z, SchoolWith("<centro ", kBomb + "<centro "), F, entities},
       {"bomb referenced in an attribute", Z,
-       Document(Replace(Replace(kSmallSchool, "<centro ", kBomb + "<centro "), "nombre=\"Laboratori\"",
-                        "nombre=\"&lol9;\"")),
+       Document(Replace(Replace(kSmallSchool, "<centro ", kBomb + "<centro "),
+                        "nombre=\"Laboratori\"", "nombre=\"&lol9;\"")),
        F, entities},
       {"entity declared, never used", I,
        SchoolWith("<centro ", "<!DOCTYPE centro [<!ENTITY e \"x\">]>\n<centro "), F, entities},
@@ -269,7 +273,8 @@ std::vector<BadInput> Catalogue() {
        "Falta el atributo \"padre\" en el elemento /centro/cursos/curso nº 2"},
       {"ensenanza without abreviatura", Z, SchoolWith(" abreviatura=\"BAT\"", ""), F,
        "Falta el atributo \"abreviatura\" en el elemento /centro/ensenanzas/ensenanza nº 2"},
-      {"curso_grupo without curso", Z, SchoolWith("grupo=\"1BATA\" curso=\"C2\"/>", "grupo=\"1BATA\"/>"), F,
+      {"curso_grupo without curso", Z,
+       SchoolWith("grupo=\"1BATA\" curso=\"C2\"/>", "grupo=\"1BATA\"/>"), F,
        "Falta el atributo \"curso\" en el elemento /centro/cursos_grupo/curso_grupo nº 2"},
       {"grupo without tutor_sec", Z, SchoolWith(" tutor_sec=\"222B\"", ""), F,
        "Falta el atributo \"tutor_sec\" en el elemento /centro/grupos/grupo nº 2"},
@@ -277,22 +282,30 @@ std::vector<BadInput> Catalogue() {
        "Falta el atributo \"aula\" en el elemento /centro/horarios_grupo/horario_grupo nº 2"},
       {"horario_ocupacion without docente", Z,
        SchoolWith("ocupacion=\"999\" docente=\"222B\"", "ocupacion=\"999\""), F,
-       "Falta el atributo \"docente\" en el elemento /centro/horarios_ocupaciones/horario_ocupacion nº 2"},
-      {"hora_desde without its leading zero", Z, SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""),
-       F, "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00" + badTime},
+       "Falta el atributo \"docente\" en el elemento "
+       "/centro/horarios_ocupaciones/horario_ocupacion nº 2"},
+      {"hora_desde without its leading zero", Z,
+       SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F,
+       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
+       "'8:00" +
+           badTime},
       {"hora_hasta of the wrong form", Z, SchoolWith("hora_hasta=\"09:50\"", "hora_hasta=\"9h50\""),
        F, "sesión de orden '2': la hora de fin (hora_hasta) '9h50" + badTime},
-      {"session order of three characters", Z, SchoolWith("sesion_orden=\"2\"", "sesion_orden=\"100\""), F,
+      {"session order of three characters", Z,
+       SchoolWith("sesion_orden=\"2\"", "sesion_orden=\"100\""), F,
        "sesión de orden '100': el orden (sesion_orden) debe ser un número de una o dos cifras"},
       // Collections of one element are read like any other.
       {"one room, one class session, one occupation session", Z,
        [](Scene& s) {
-         std::string school = Replace(kSmallSchool, "<aula codigo=\"LAB\" nombre=\"Laboratori\"/>", "");
+         std::string school =
+             Replace(kSmallSchool, "<aula codigo=\"LAB\" nombre=\"Laboratori\"/>", "");
          school = Replace(school,
                           "<horario_grupo plantilla=\"P1\" grupo=\"1BATA\" curso=\"C2\" "
                           "contenido=\"EF\" docente=\"222B\" aula=\"LAB\"/>",
                           "");
-         school = Replace(school, "<horario_ocupacion plantilla=\"P1\" ocupacion=\"999\" docente=\"222B\"/>", "");
+         school = Replace(
+             school, "<horario_ocupacion plantilla=\"P1\" ocupacion=\"999\" docente=\"222B\"/>",
+             "");
          WriteFile(s.document, school);
        },
        JobOutcome::Finished, "",
@@ -308,7 +321,8 @@ std::vector<BadInput> Catalogue() {
       {"subject code longer than ASIG_ITACA", Z,
        [](Scene& s) {
          std::string school = Replace(kSmallSchool, "codigo=\"MAT1\"", "codigo=\"MATEMATIQUES1\"");
-         WriteFile(s.document, Replace(school, "contenido=\"MAT1\"", "contenido=\"MATEMATIQUES1\""));
+         WriteFile(s.document,
+                   Replace(school, "contenido=\"MAT1\"", "contenido=\"MATEMATIQUES1\""));
        },
        JobOutcome::Finished, "",
        [](Scene& s) {
@@ -318,7 +332,8 @@ std::vector<BadInput> Catalogue() {
          EXPECT_EQ(classes[0].at("CGRUP"), "1ESOA");
          EXPECT_EQ(classes[0].at("HORAS"), "1");
        }},
-      {"first run: no PROFT", Z, [](Scene& s) { fs::remove(s.Table("PROFT")); }, JobOutcome::Finished, ""},
+      {"first run: no PROFT", Z, [](Scene& s) { fs::remove(s.Table("PROFT")); },
+       JobOutcome::Finished, ""},
       {"first run: empty work folder", Z,
        [](Scene& s) {
          fs::remove_all(s.work);
@@ -326,11 +341,13 @@ std::vector<BadInput> Catalogue() {
        },
        JobOutcome::Finished, ""},
       {"work table held by ZarboWin", Z,
-       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("PROFT")); }, F, held},
+       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("PROFT")); }, F,
+       held},
       {"read-only work folder", Z,
        [](Scene& s) {
          s.rootDefeats = true;
-         fs::permissions(s.work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+         fs::permissions(s.work,
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        },
        F, "No se puede escribir en la carpeta de trabajo"},
@@ -359,19 +376,22 @@ std::vector<BadInput> Catalogue() {
        "le falta el atributo version"},
       {"hora_desde without its leading zero", I,
        SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F,
-       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00" + badTime},
-      {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; }, JobOutcome::NoFile,
-       "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
+       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
+       "'8:00" +
+           badTime},
+      {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; },
+       JobOutcome::NoFile, "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
       {"another school's document", I,
        Document(Replace(Replace(kSmallSchool, "<grupo codigo=\"1ESOA\"", "<grupo codigo=\"2ESOC\""),
                         "<grupo codigo=\"1BATA\"", "<grupo codigo=\"2BATC\"")),
        F, "no es el del centro del que salieron las tablas de trabajo de la carpeta "},
       {"another template than DIASHORAST's, answered No", I,
        [](Scene& s) {
-         WriteFile(s.document,
-                   Replace(kSmallSchool, "</plantillas_horario>",
-                           "<plantilla_horario codigo=\"P2\" descripcion_val=\"V\" descripcion_cas=\"T\" "
-                           "turno=\"Vesprada\"/></plantillas_horario>"));
+         WriteFile(
+             s.document,
+             Replace(kSmallSchool, "</plantillas_horario>",
+                     "<plantilla_horario codigo=\"P2\" descripcion_val=\"V\" descripcion_cas=\"T\" "
+                     "turno=\"Vesprada\"/></plantillas_horario>"));
          s.ui.templateDialog = [&ui = s.ui](TemplateDialogMode mode, const MainState& state,
                                             const XmlDocument& doc) {
            return RunTemplateDialogUnattended(mode, state, doc, ui, "P2", std::nullopt);
@@ -380,45 +400,46 @@ std::vector<BadInput> Catalogue() {
        F, "para la plantilla horaria 'P1' (la de DIASHORAST), y se ha elegido la plantilla 'P2'"},
       // ...its SOLUC...
       {"SOLUC missing", I, [](Scene& s) { fs::remove(s.Table("SOLUC")); }, JobOutcome::NoFile,
-       "No existe archivo XML o Solución.\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo "},
-      {"SOLUC with a DIA that is not a number", I,
-       Soluc([](std::string b) {
+       "No existe archivo XML o Solución.\r\nNo existe la solución SOLUC.DBF en la carpeta de "
+       "trabajo "},
+      {"SOLUC with a DIA that is not a number", I, Soluc([](std::string b) {
          b[Le16(b, 8) + Le16(b, 10) + 26] = 'x';  // the second row's DIA, after NUM, ASIG and TAREA
          return b;
        }),
        F, "El valor 'x' del campo DIA de la tabla "},
       {"SOLUC empty file", I, Soluc([](std::string) { return std::string(); }), F, "SOLUC"},
       {"SOLUC truncated in a row", I,
-       Soluc([](std::string b) { return b.substr(0, Le16(b, 8) + Le16(b, 10) * 3 / 2); }), F, "SOLUC"},
-      {"SOLUC header longer than the file", I,
-       Soluc([](std::string b) {
+       Soluc([](std::string b) { return b.substr(0, Le16(b, 8) + Le16(b, 10) * 3 / 2); }), F,
+       "SOLUC"},
+      {"SOLUC header longer than the file", I, Soluc([](std::string b) {
          b[8] = '\xF0';
          b[9] = '\x7F';
          return b;
        }),
        F, "SOLUC"},
-      {"SOLUC counting more rows than it holds", I,
-       Soluc([](std::string b) {
+      {"SOLUC counting more rows than it holds", I, Soluc([](std::string b) {
          b[4] = '\x10';
          b[5] = '\x27';
          return b;
        }),
        F, "SOLUC"},
-      {"SOLUC without AULA", I, [](Scene& s) { WriteFile(s.Table("SOLUC"), MakeSoluc("db3-no-aula")); }, F,
+      {"SOLUC without AULA", I,
+       [](Scene& s) { WriteFile(s.Table("SOLUC"), MakeSoluc("db3-no-aula")); }, F,
        "le falta el campo AULA"},
-      {"SOLUC field of an unknown type", I,
-       Soluc([](std::string b) {
+      {"SOLUC field of an unknown type", I, Soluc([](std::string b) {
          b.replace(2 * 32 + 11, 1, "Q");  // the type of ASIG, the second field
          return b;
        }),
        F, "SOLUC"},
       // ...and its surroundings.
       {"work table held by ZarboWin", I,
-       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("GRUPOST")); }, F, held},
+       [](Scene& s) { s.held = std::make_unique<test::HeldByAnotherProcess>(s.Table("GRUPOST")); },
+       F, held},
       {"read-only work folder", I,
        [](Scene& s) {
          s.rootDefeats = true;
-         fs::permissions(s.work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+         fs::permissions(s.work,
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        },
        F, "No se puede escribir en la carpeta de trabajo"},
@@ -444,7 +465,9 @@ std::vector<BadInput> Catalogue() {
   return rows;
 }
 
-const char* JobName(Job job) { return job == Job::ToZarboWin ? "ITACA -> ZarboWin" : "ZarboWin -> ITACA"; }
+const char* JobName(Job job) {
+  return job == Job::ToZarboWin ? "ITACA -> ZarboWin" : "ZarboWin -> ITACA";
+}
 
 TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
   for (const BadInput& row : Catalogue()) {
@@ -453,13 +476,15 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
     Prepare(scene);
     row.arrange(scene);
     if (scene.rootDefeats && ::geteuid() == 0) {
-      std::printf("Row left out (root ignores file permissions): %s: %s\n", JobName(row.job), row.what);
+      std::printf("Row left out (root ignores file permissions): %s: %s\n", JobName(row.job),
+                  row.what);
       continue;
     }
     const Files before = Snapshot(scene.root.path());
     const long memoryBefore = PeakMemoryKiB();
 
-    const Outcome result = scene.limitFileSize ? RunJobWithFullDisk(row.job, scene) : RunJob(row.job, scene);
+    const Outcome result =
+        scene.limitFileSize ? RunJobWithFullDisk(row.job, scene) : RunJob(row.job, scene);
     scene.held.reset();
 
     EXPECT_LT(PeakMemoryKiB() - memoryBefore, 256 * 1024) << "memory was not bounded";
@@ -467,7 +492,8 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
     if (row.outcome == JobOutcome::Finished) {
       EXPECT_TRUE(scene.ui.errors.empty()) << result.texts;
       if (row.job == Job::ToZarboWin) {
-        for (WorkTable table : RebuiltTables()) EXPECT_NO_THROW(ReadRows(scene.Table(TableName(table))));
+        for (WorkTable table : RebuiltTables())
+          EXPECT_NO_THROW(ReadRows(scene.Table(TableName(table))));
       } else {
         EXPECT_NE(ReadFile(OutputFileFor(scene.document)), kEarlierOutput);
       }
@@ -475,10 +501,12 @@ TEST(BadInputCatalogue, EveryRowGivesItsMessageAndLosesNothing) {
       continue;
     }
     EXPECT_NE(result.texts.find(row.message), std::string::npos)
-        << "expected a message with '" << row.message << "', got:\n" << result.texts;
+        << "expected a message with '" << row.message << "', got:\n"
+        << result.texts;
     EXPECT_LE(scene.ui.errors.size(), 1u) << "one failure, one message:\n" << result.texts;
     EXPECT_EQ(result.texts.find("~transzarbo"), std::string::npos)
-        << "a message names the staging folder:\n" << result.texts;
+        << "a message names the staging folder:\n"
+        << result.texts;
     const Files after = Snapshot(scene.root.path());
     EXPECT_TRUE(after == before) << "something changed on disk";
     for (const auto& [name, bytes] : after)

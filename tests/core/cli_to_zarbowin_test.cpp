@@ -85,7 +85,8 @@ class CliToZarboWinTest : public ::testing::Test {
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      run.out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = test::ReadFile(docs_ / "stderr.txt");
@@ -185,7 +186,8 @@ TEST_F(CliToZarboWinTest, LanguageIsTakenFromUtf8) {
 
   // Anything else is wrong usage, and names the two.
   const auto before = test::Snapshot(work_.path());
-  for (const std::string& wrong : {std::string("ingles"), std::string("VALENCIANO"), std::string("")}) {
+  for (const std::string& wrong :
+       {std::string("ingles"), std::string("VALENCIANO"), std::string("")}) {
     const ToolRun run = Import({"--language", wrong});
     EXPECT_EQ(run.exitCode, 2) << wrong;
     EXPECT_NE(run.err.find(Utf8(u8"VALENCIÁ o CASTELLANO")), std::string::npos) << run.err;
@@ -199,7 +201,8 @@ TEST_F(CliToZarboWinTest, TemplateNotInTheDocumentIsWrongUsage) {
   EXPECT_NE(run.err.find(Utf8(u8"La plantilla horaria 'P9' no está en el documento ")),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("Las plantillas del documento son: 'P1', 'P2'."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Las plantillas del documento son: 'P1', 'P2'."), std::string::npos)
+      << run.err;
   EXPECT_EQ(Count(run.err, "P9"), 1u) << "reported once: " << run.err;
   EXPECT_TRUE(fs::is_empty(work_.path()));
 
@@ -234,7 +237,8 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
   std::string school = kSchool;
   for (std::size_t at; (at = school.find("\"MAT1\"")) != std::string::npos;)
     school.replace(at, 6, "\"MATEMATIQUES\"");
-  school.replace(school.find("nombre=\"Ana\""), 12, "nombre=\"&#321;ucja\"");  // Ł: not in Windows-1252
+  school.replace(school.find("nombre=\"Ana\""), 12,
+                 "nombre=\"&#321;ucja\"");  // Ł: not in Windows-1252
   test::WriteFile(docs_ / "centro.xml", school);
   const fs::path file = docs_ / "informe.txt";
 
@@ -245,7 +249,8 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
   EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MATEMATIQU");
   EXPECT_EQ(classes[0].at("HORAS"), "1");
   EXPECT_NE(run.out.find("Sesiones de grupo: 1 aplicadas"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(Utf8(u8"Aviso: 1 códigos de ITACA no caben en su campo")), std::string::npos)
+  EXPECT_NE(run.out.find(Utf8(u8"Aviso: 1 códigos de ITACA no caben en su campo")),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(Utf8(u8"cambiados por '?': 1\n")), std::string::npos) << run.out;
   EXPECT_NE(test::ReadFile(file).find(
@@ -256,8 +261,8 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
 }
 
 TEST_F(CliToZarboWinTest, FailuresExitWithOne) {
-  ToolRun run = Tool({"to-zarbowin", (docs_ / "no-existe.xml").string(), "--workdir",
-                      work_.path().string()});
+  ToolRun run =
+      Tool({"to-zarbowin", (docs_ / "no-existe.xml").string(), "--workdir", work_.path().string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("No existe archivo"), std::string::npos) << run.out;
 
@@ -270,9 +275,11 @@ TEST_F(CliToZarboWinTest, FailuresExitWithOne) {
 }
 
 TEST_F(CliToZarboWinTest, WrongUsageExitsWithTwo) {
-  const std::vector<std::vector<std::string>> usages = {
-      {}, {"to-zarbowin"}, {"to-zarbowin", "a.xml", "--bogus"}, {"to-zarbowin", "a.xml", "b.xml"},
-      {"to-zarbowin", "a.xml", "--template"}};
+  const std::vector<std::vector<std::string>> usages = {{},
+                                                        {"to-zarbowin"},
+                                                        {"to-zarbowin", "a.xml", "--bogus"},
+                                                        {"to-zarbowin", "a.xml", "b.xml"},
+                                                        {"to-zarbowin", "a.xml", "--template"}};
   for (const auto& args : usages) {
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.exitCode, 2) << (args.empty() ? "(none)" : args.back());
@@ -283,9 +290,8 @@ TEST_F(CliToZarboWinTest, WrongUsageExitsWithTwo) {
 TEST_F(CliToZarboWinTest, HelpNamesEveryOption) {
   const ToolRun run = Tool({"to-zarbowin", "--help"});
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option :
-       {"DOCUMENT", "--template", "--language", "--all-templates", "--keep-idle", "--workdir",
-        "--report"})
+  for (const char* option : {"DOCUMENT", "--template", "--language", "--all-templates",
+                             "--keep-idle", "--workdir", "--report"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_NE(run.out.find(Utf8(u8"Código de salida")), std::string::npos) << run.out;
 }

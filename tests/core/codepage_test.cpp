@@ -22,11 +22,20 @@ TEST(CodePage, EveryByteSurvivesTheTripThroughUtf8) {
 }
 
 TEST(CodePage, MapsTheWindowsLettersAndSigns) {
-  struct Case { const char* cp1252; std::u8string_view utf8; };
+  struct Case {
+    const char* cp1252;
+    std::u8string_view utf8;
+  };
   const Case cases[] = {
-      {"\x80", u8"€"},          {"\x8A", u8"Š"},       {"\x9F", u8"Ÿ"},
-      {"\x81", u8"\u0081"},     {"\x9D", u8"\u009D"},  {"\xC1\xF1", u8"Áñ"},
-      {"VALENCIÁ", u8"VALENCIÁ"}, {"Miércoles", u8"Miércoles"}, {"", u8""},
+      {"\x80", u8"€"},
+      {"\x8A", u8"Š"},
+      {"\x9F", u8"Ÿ"},
+      {"\x81", u8"\u0081"},
+      {"\x9D", u8"\u009D"},
+      {"\xC1\xF1", u8"Áñ"},
+      {"VALENCIÁ", u8"VALENCIÁ"},
+      {"Miércoles", u8"Miércoles"},
+      {"", u8""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp1252ToUtf8(c.cp1252), Utf8(c.utf8)) << c.cp1252;
@@ -35,22 +44,35 @@ TEST(CodePage, MapsTheWindowsLettersAndSigns) {
 }
 
 TEST(CodePage, CharactersWithoutAWindowsByteBecomeOneQuestionMark) {
-  struct Case { std::u8string_view utf8; const char* cp1252; };
+  struct Case {
+    std::u8string_view utf8;
+    const char* cp1252;
+  };
   const Case cases[] = {
-      {u8"Łódź", "?ód?"},       // Polish letters outside the code page
-      {u8"a😀b", "a?b"},        // four bytes, one character
-      {u8"\u0080", "?"},        // a C1 control that the code page gives to €
+      {u8"Łódź", "?ód?"},  // Polish letters outside the code page
+      {u8"a😀b", "a?b"},    // four bytes, one character
+      {u8"\u0080", "?"},   // a C1 control that the code page gives to €
       {u8"日本", "??"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(Utf8(c.utf8)), c.cp1252);
 }
 
 TEST(CodePage, EveryByteOfMalformedUtf8BecomesAQuestionMark) {
-  struct Case { const char* name; std::string utf8; std::string cp1252; };
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string cp1252;
+  };
   const Case cases[] = {
-      {"lone continuation", "a\x80" "b", "a?b"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       "a?b"},
       {"truncated at the end", "a\xC3", "a?"},
-      {"truncated before ASCII", "\xE2\x82" "x", "??x"},
+      {"truncated before ASCII",
+       "\xE2\x82"
+       "x",
+       "??x"},
       {"overlong slash", "\xC0\xAF", "??"},
       {"overlong slash in three bytes", "\xE0\x80\xAF", "???"},
       {"overlong in four bytes", "\xF0\x80\x80\xAF", "????"},
@@ -100,12 +122,18 @@ TEST(TableCodePage, TextOfAnotherProgramsTableIsReadInTheCodePageItsHeaderDeclar
   const Case cases[] = {
       {"DOS 437 (U.S.)", 0x01, "ESPA\xA5OL", "ESPAÑOL"},
       {"DOS 437 (Spanish)", 0x18, "\x90S\x82\xA4", "ÉSéñ"},
-      {"DOS 850 (International)", 0x02, "COL\xFA" "LEGI", "COL·LEGI"},
+      {"DOS 850 (International)", 0x02,
+       "COL\xFA"
+       "LEGI",
+       "COL·LEGI"},
       {"DOS 850 (Spanish)", 0x14, "F\xD6S\xB5", "FÍSÁ"},
       {"Windows ANSI", 0x03, "ESPAÑOL", "ESPAÑOL"},
       {"Western European ANSI", 0x58, "COL·LEGI", "COL·LEGI"},
       {"none declared", 0x00, "FÍS", "FÍS"},
-      {"DOS line drawing has no Windows letter", 0x01, "A\xB3" "B", "A?B"},
+      {"DOS line drawing has no Windows letter", 0x01,
+       "A\xB3"
+       "B",
+       "A?B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

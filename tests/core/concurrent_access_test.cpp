@@ -26,17 +26,16 @@ using test::Snapshot;
 using test::TempDir;
 using test::WriteFile;
 
-
 // The small school with something changed in what every work table holds.
 std::string Variant() {
   std::string text = kSmallSchool;
   const std::vector<std::pair<std::string, std::string>> changes = {
       {"abreviatura=\"1ESO\"", "abreviatura=\"1ESOX\""},  // CURSOST
-      {"nombre=\"1r ESO A\"", "nombre=\"1r ESO X\""},       // GRUPOST
-      {"Matemàtiques", "Àlgebra"},                          // ASIGNOMT, ASIGT
-      {"nombre=\"Ana\"", "nombre=\"Xènia\""},               // PROFT
-      {"nombre=\"Aula 101\"", "nombre=\"Aula X\""},         // AULAT
-      {"hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""},     // DIASHORAST
+      {"nombre=\"1r ESO A\"", "nombre=\"1r ESO X\""},     // GRUPOST
+      {"Matemàtiques", "Àlgebra"},                        // ASIGNOMT, ASIGT
+      {"nombre=\"Ana\"", "nombre=\"Xènia\""},             // PROFT
+      {"nombre=\"Aula 101\"", "nombre=\"Aula X\""},       // AULAT
+      {"hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""},   // DIASHORAST
   };
   for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
   return text;
@@ -54,11 +53,13 @@ TableSet ReadSet(const fs::path& work) {
 }
 
 // Which run each table comes from, for the failure message: "ASIGT=A PROFT=B ...".
-std::string Origins(const TableSet& now, const TableSet& a, const TableSet& b, const TableSet& earlier) {
+std::string Origins(const TableSet& now, const TableSet& a, const TableSet& b,
+                    const TableSet& earlier) {
   std::string text;
   for (const auto& [name, rows] : now) {
     const char* origin = rows == a.at(name) ? "A" : rows == b.at(name) ? "B" : "?";
-    if (earlier.count(name) && rows == earlier.at(name)) origin = rows == a.at(name) ? "A/antes" : "antes";
+    if (earlier.count(name) && rows == earlier.at(name))
+      origin = rows == a.at(name) ? "A/antes" : "antes";
     text += name + "=" + origin + " ";
   }
   return text;
@@ -105,12 +106,12 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
     const char* table;
   };
   const std::vector<Case> cases = {
-      {false, "PROFT"}, {false, "ASIGT"},     {false, "DIASHORAST"},
-      {true, "SOLUC"},  {true, "GRUPOST"},    {true, "DIASHORAST"}, {true, "ASIGT"},
+      {false, "PROFT"},  {false, "ASIGT"},     {false, "DIASHORAST"}, {true, "SOLUC"},
+      {true, "GRUPOST"}, {true, "DIASHORAST"}, {true, "ASIGT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.toItaca ? "ZarboWin -> ITACA" : "ITACA -> ZarboWin") + ", " + c.table +
-                 " held");
+    SCOPED_TRACE(std::string(c.toItaca ? "ZarboWin -> ITACA" : "ITACA -> ZarboWin") + ", " +
+                 c.table + " held");
     const auto before = Snapshot(dir_.path());
     MainState state;
     state.WorkDir = work_;
@@ -123,8 +124,10 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);
     ASSERT_FALSE(ui.errors.empty());
-    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos) << ui.errors.back();
-    EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos) << ui.errors.back();
+    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos)
+        << ui.errors.back();
+    EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos)
+        << ui.errors.back();
     EXPECT_TRUE(Snapshot(dir_.path()) == before) << "the work folder or the documents changed";
   }
 }
@@ -140,7 +143,8 @@ TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
   const TableSet setA = ReadSet(aloneA.path());
   const TableSet setB = ReadSet(aloneB.path());
   for (WorkTable table : RebuiltTables())
-    ASSERT_NE(setA.at(TableName(table)), setB.at(TableName(table))) << "the schools must differ in " << TableName(table);
+    ASSERT_NE(setA.at(TableName(table)), setB.at(TableName(table)))
+        << "the schools must differ in " << TableName(table);
 
   EarlierRun(schoolA_);
   int finished = 0;
@@ -161,7 +165,8 @@ TEST_F(ConcurrentAccessTest, TwoInstancesLeaveOneRunsCompleteSet) {
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFEXITED(status)) << "an instance crashed";
       const int code = WEXITSTATUS(status);
-      EXPECT_TRUE(code == static_cast<int>(JobOutcome::Finished) || code == static_cast<int>(JobOutcome::Failed));
+      EXPECT_TRUE(code == static_cast<int>(JobOutcome::Finished) ||
+                  code == static_cast<int>(JobOutcome::Failed));
       if (code == static_cast<int>(JobOutcome::Finished)) ++finished;
     }
     TableSet now;

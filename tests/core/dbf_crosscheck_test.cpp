@@ -15,7 +15,9 @@ namespace {
 
 using test::TempDir;
 
-std::string Script(const std::string& name) { return (test::SourceDir() / "tests" / "python" / name).string(); }
+std::string Script(const std::string& name) {
+  return (test::SourceDir() / "tests" / "python" / name).string();
+}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string line;
@@ -53,7 +55,8 @@ TEST(DbfCrossCheck, IndependentReaderSeesWhatTheEngineWrote) {
         switch (f.type) {
           case FieldType::Character:
             t.SetText(f.name, s.text);
-            values.push_back(Cp1252ToUtf8(RTrim(s.text.substr(0, static_cast<std::size_t>(f.width)))));
+            values.push_back(
+                Cp1252ToUtf8(RTrim(s.text.substr(0, static_cast<std::size_t>(f.width)))));
             break;
           case FieldType::Integer:
             t.SetInt(f.name, s.integer);
@@ -75,7 +78,8 @@ TEST(DbfCrossCheck, IndependentReaderSeesWhatTheEngineWrote) {
     t.Append();  // a blank row
     t.Post();
     std::vector<std::string> blank = {"R", "0"};
-    for (const FieldDef& f : layout.fields) blank.push_back(f.type == FieldType::Character ? "" : "<null>");
+    for (const FieldDef& f : layout.fields)
+      blank.push_back(f.type == FieldType::Character ? "" : "<null>");
     rows += Join(blank);
     // A deleted row: mark the second sample.
     t.First();
@@ -96,10 +100,12 @@ TEST(DbfCrossCheck, IndependentReaderSeesWhatTheEngineWrote) {
                          : f.type == FieldType::Float   ? "F"
                                                         : "L";
       recordLength += static_cast<std::size_t>(length);
-      fields += Join({"F", f.name, type, std::to_string(length), f.type == FieldType::Float ? "4" : "0"});
+      fields +=
+          Join({"F", f.name, type, std::to_string(length), f.type == FieldType::Float ? "4" : "0"});
     }
-    const std::string header = Join({"H", "0x4", "0x58", "DBWINWE0", std::to_string(68 + 48 * layout.fields.size() + 1),
-                                     std::to_string(recordLength), "4", "0x1a"});
+    const std::string header =
+        Join({"H", "0x4", "0x58", "DBWINWE0", std::to_string(68 + 48 * layout.fields.size() + 1),
+              std::to_string(recordLength), "4", "0x1a"});
     std::string out;
     ASSERT_EQ(test::RunPython({Script("level7_reader.py"), file.string()}, &out), 0) << out;
     EXPECT_EQ(out, header + fields + rows) << layout.name;
@@ -143,7 +149,8 @@ TEST(DbfCrossCheck, EngineReadsATableTheIndependentWriterMade) {
 TEST(DbfCrossCheck, ForeignDialectsReadAsDbfreadReadsThem) {
   TempDir dir;
   std::string expected;
-  ASSERT_EQ(test::RunPython({Script("make_foreign_tables.py"), dir.path().string()}, &expected), 0) << expected;
+  ASSERT_EQ(test::RunPython({Script("make_foreign_tables.py"), dir.path().string()}, &expected), 0)
+      << expected;
 
   std::string actual;
   for (const char* name : {"SOLUC3.DBF", "SOLUCV.DBF", "SOLUC4.DBF", "OGR.DBF"}) {
@@ -155,7 +162,8 @@ TEST(DbfCrossCheck, ForeignDialectsReadAsDbfreadReadsThem) {
     actual += Join(names);
     for (t.First(); !t.Eof(); t.Next()) {
       std::vector<std::string> values = {"R"};
-      for (const std::string& field : t.FieldNames()) values.push_back(Cp1252ToUtf8(t.GetText(field)));
+      for (const std::string& field : t.FieldNames())
+        values.push_back(Cp1252ToUtf8(t.GetText(field)));
       actual += Join(values);
     }
   }

@@ -14,10 +14,8 @@ namespace {
 using test::TempDir;
 
 const std::vector<FieldDef> kFields = {
-    {"CODE", FieldType::Character, 10},
-    {"NAME", FieldType::Character, 80},
-    {"COUNT", FieldType::Integer, 0},
-    {"HOURS", FieldType::Float, 0},
+    {"CODE", FieldType::Character, 10}, {"NAME", FieldType::Character, 80},
+    {"COUNT", FieldType::Integer, 0},   {"HOURS", FieldType::Float, 0},
     {"DONE", FieldType::Logical, 0},
 };
 
@@ -81,7 +79,8 @@ TEST_F(DbfEngine, ValuesRoundTripThroughTheFile) {
   EXPECT_EQ(table_.GetText("DONE"), "T");
   EXPECT_TRUE(table_.GetBool("DONE"));
   table_.Next();
-  for (const char* field : {"CODE", "NAME", "COUNT", "HOURS", "DONE"}) EXPECT_EQ(table_.GetText(field), "") << field;
+  for (const char* field : {"CODE", "NAME", "COUNT", "HOURS", "DONE"})
+    EXPECT_EQ(table_.GetText(field), "") << field;
   EXPECT_EQ(table_.GetInt("COUNT"), 0);
   EXPECT_EQ(table_.GetFloat("HOURS"), 0.0);
   EXPECT_FALSE(table_.GetBool("DONE"));
@@ -92,8 +91,14 @@ TEST_F(DbfEngine, NumbersReadInTheirShortestForm) {
     double value;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{4, "4"}, {3.5, "3.5"}, {-12, "-12"}, {0.25, "0.25"}, {0, "0"},
-                                         {-0.0, "0"}, {123456789.125, "123456789.125"}, {1e10, "10000000000"}}) {
+  for (const Case& c : std::vector<Case>{{4, "4"},
+                                         {3.5, "3.5"},
+                                         {-12, "-12"},
+                                         {0.25, "0.25"},
+                                         {0, "0"},
+                                         {-0.0, "0"},
+                                         {123456789.125, "123456789.125"},
+                                         {1e10, "10000000000"}}) {
     table_.Append();
     table_.SetFloat("HOURS", c.value);
     table_.Post();
@@ -145,8 +150,13 @@ TEST_F(DbfEngine, UnknownFieldNamesTableAndField) {
   for (const auto& call : std::vector<std::function<void()>>{
            [&] { (void)table_.GetText("NOPE"); },
            [&] { (void)table_.GetInt("NOPE"); },
-           [&] { table_.Edit(); table_.SetText("NOPE", "x"); },
-           [&] { (void)table_.Locate("CODE;NOPE", {"A", "B"}); },
+           [&] {
+             table_.Edit();
+             table_.SetText("NOPE", "x");
+           },
+           [&] {
+             (void)table_.Locate("CODE;NOPE", {"A", "B"});
+           },
        }) {
     try {
       call();
@@ -164,7 +174,8 @@ TEST_F(DbfEngine, FieldNamesIgnoreLetterCase) {
   EXPECT_EQ(table_.GetText("code"), "A");
   EXPECT_TRUE(table_.HasField("Name"));
   EXPECT_FALSE(table_.HasField("NAMES"));
-  EXPECT_EQ(table_.FieldNames(), (std::vector<std::string>{"CODE", "NAME", "COUNT", "HOURS", "DONE"}));
+  EXPECT_EQ(table_.FieldNames(),
+            (std::vector<std::string>{"CODE", "NAME", "COUNT", "HOURS", "DONE"}));
 }
 
 TEST_F(DbfEngine, SettingOutsideAppendOrEditFails) {
@@ -214,7 +225,7 @@ TEST_F(DbfEngine, AppendedRowIsCurrentAfterPost) {
 TEST_F(DbfEngine, DeleteMovesToTheNextRowOrThePreviousOne) {
   struct Case {
     std::vector<std::string> rows;
-    int deleteAt;  // 0-based visit position
+    int deleteAt;              // 0-based visit position
     std::string currentAfter;  // "" = Eof
     long recNoAfter;
   };
@@ -363,7 +374,8 @@ TEST(DbfCreate, RejectsDefinitionsItCannotStore) {
   };
   for (const auto& fields : bad) {
     TempDir dir;
-    EXPECT_THROW(DbfTable::Create(dir / "X.DBF", fields), Error) << (fields.empty() ? "" : fields[0].name);
+    EXPECT_THROW(DbfTable::Create(dir / "X.DBF", fields), Error)
+        << (fields.empty() ? "" : fields[0].name);
     EXPECT_FALSE(std::filesystem::exists(dir / "X.DBF"));
   }
 }
@@ -382,10 +394,18 @@ TEST(DbfWorkTables, EveryLayoutIsCreatedAndReadBack) {
     t.Append();
     for (const FieldDef& f : layout.fields) {
       switch (f.type) {
-        case FieldType::Character: t.SetText(f.name, std::string(static_cast<std::size_t>(f.width) + 5, 'é')); break;
-        case FieldType::Integer: t.SetInt(f.name, -7); break;
-        case FieldType::Float: t.SetFloat(f.name, 12.75); break;
-        case FieldType::Logical: t.SetBool(f.name, false); break;
+        case FieldType::Character:
+          t.SetText(f.name, std::string(static_cast<std::size_t>(f.width) + 5, 'é'));
+          break;
+        case FieldType::Integer:
+          t.SetInt(f.name, -7);
+          break;
+        case FieldType::Float:
+          t.SetFloat(f.name, 12.75);
+          break;
+        case FieldType::Logical:
+          t.SetBool(f.name, false);
+          break;
       }
     }
     t.Post();
@@ -393,7 +413,8 @@ TEST(DbfWorkTables, EveryLayoutIsCreatedAndReadBack) {
     const auto rows = test::ReadRows(file);
     ASSERT_EQ(rows.size(), 1u) << layout.name;
     for (const FieldDef& f : layout.fields) {
-      const std::string expected = f.type == FieldType::Character ? std::string(static_cast<std::size_t>(f.width), 'é')
+      const std::string expected = f.type == FieldType::Character
+                                       ? std::string(static_cast<std::size_t>(f.width), 'é')
                                    : f.type == FieldType::Integer ? "-7"
                                    : f.type == FieldType::Float   ? "12.75"
                                                                   : "F";

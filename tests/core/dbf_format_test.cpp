@@ -17,7 +17,9 @@ namespace {
 
 using test::TempDir;
 
-unsigned At(const std::string& bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
+unsigned At(const std::string& bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
 unsigned Le16(const std::string& b, std::size_t i) { return At(b, i) | At(b, i + 1) << 8; }
 
 void PutLe16(std::string& b, std::size_t i, unsigned v) {
@@ -25,7 +27,8 @@ void PutLe16(std::string& b, std::size_t i, unsigned v) {
   b[i + 1] = static_cast<char>(v >> 8);
 }
 void PutLe32(std::string& b, std::size_t i, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) b[i + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  for (int k = 0; k < 4; ++k)
+    b[i + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
 }
 
 std::string Bytes(std::initializer_list<unsigned> values) {
@@ -42,8 +45,8 @@ struct RawField {
   int decimals = 0;
 };
 
-std::string RawTable(unsigned version, const std::vector<RawField>& fields, const std::vector<std::string>& records,
-                     std::size_t extraHeader = 0) {
+std::string RawTable(unsigned version, const std::vector<RawField>& fields,
+                     const std::vector<std::string>& records, std::size_t extraHeader = 0) {
   const bool level7 = (version & 7) == 4 && version != 0x34;
   const bool foxPro = version == 0x30 || version == 0x31 || version == 0x32;
   const std::size_t start = level7 ? 68 : 32;
@@ -79,12 +82,15 @@ std::string Pad(std::string text, std::size_t width) {
   return text;
 }
 
-std::string Right(const std::string& text, std::size_t width) { return std::string(width - text.size(), ' ') + text; }
+std::string Right(const std::string& text, std::size_t width) {
+  return std::string(width - text.size(), ' ') + text;
+}
 
 template <typename T>
 std::string LittleEndian(T value) {
   std::string out;
-  auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
+  auto bits =
+      std::bit_cast<std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>>(value);
   for (std::size_t i = 0; i < sizeof(T); ++i, bits >>= 8) out += static_cast<char>(bits & 0xFF);
   return out;
 }
@@ -103,9 +109,9 @@ std::string ErrorOf(const std::function<void()>& call) {
 TEST(DbfFormat, CreateWritesALevel7Header) {
   TempDir dir;
   DbfTable::Create(dir / "H.DBF", {{"ABREV_ITACA", FieldType::Character, 10},
-                                    {"SESION_ORDEN", FieldType::Integer, 0},
-                                    {"HORAS", FieldType::Float, 0},
-                                    {"ESTAREA", FieldType::Logical, 0}});
+                                   {"SESION_ORDEN", FieldType::Integer, 0},
+                                   {"HORAS", FieldType::Float, 0},
+                                   {"ESTAREA", FieldType::Logical, 0}});
   const std::string b = test::ReadFile(dir / "H.DBF");
   const std::size_t headerLength = 68 + 4 * 48 + 1;
   ASSERT_EQ(b.size(), headerLength + 1);
@@ -122,8 +128,10 @@ TEST(DbfFormat, CreateWritesALevel7Header) {
     char type;
     unsigned length, decimals;
   };
-  const std::vector<Descriptor> expected = {
-      {"ABREV_ITACA", 'C', 10, 0}, {"SESION_ORDEN", 'I', 4, 0}, {"HORAS", 'F', 20, 4}, {"ESTAREA", 'L', 1, 0}};
+  const std::vector<Descriptor> expected = {{"ABREV_ITACA", 'C', 10, 0},
+                                            {"SESION_ORDEN", 'I', 4, 0},
+                                            {"HORAS", 'F', 20, 4},
+                                            {"ESTAREA", 'L', 1, 0}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::size_t at = 68 + 48 * i;
     EXPECT_EQ(b.substr(at, 32), expected[i].name + std::string(32 - expected[i].name.size(), '\0'));
@@ -171,8 +179,10 @@ TEST(DbfFormat, RecordsHoldThePhysicalEncodings) {
   const std::string b = test::ReadFile(file);
   const std::size_t header = 68 + 4 * 48 + 1, length = 30;
   ASSERT_EQ(b.size(), header + 5 * length + 1);
-  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(b.substr(header + k * length, length), rows[k].bytes) << k;
-  EXPECT_EQ(b.substr(header + 4 * length, length), std::string(5, ' ') + std::string(4, '\0') + std::string(21, ' '));
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(b.substr(header + k * length, length), rows[k].bytes) << k;
+  EXPECT_EQ(b.substr(header + 4 * length, length),
+            std::string(5, ' ') + std::string(4, '\0') + std::string(21, ' '));
   EXPECT_EQ(At(b, 4), 5u);
   EXPECT_EQ(b.back(), '\x1A');
 }
@@ -191,11 +201,13 @@ TEST(DbfFormat, FloatTooWideForItsFieldFails) {
 // --- what we read ------------------------------------------------------------
 
 TEST(DbfRead, DBaseIIITableWithDeletedRows) {
-  const std::vector<RawField> fields = {{"NAME", 'C', 6}, {"N", 'N', 5}, {"R", 'N', 8, 2}, {"D", 'D', 8}, {"OK", 'L', 1}};
-  const std::string bytes = RawTable(0x03, fields,
-                                     {" " + Pad("Peña", 6) + Right("12", 5) + Right("-3.50", 8) + "20240131" + "Y",
-                                      "*" + Pad("gone", 6) + Right("99", 5) + Right("1.00", 8) + "20240101" + "T",
-                                      " " + Pad("x", 6) + std::string(5 + 8 + 8, ' ') + "?"});
+  const std::vector<RawField> fields = {
+      {"NAME", 'C', 6}, {"N", 'N', 5}, {"R", 'N', 8, 2}, {"D", 'D', 8}, {"OK", 'L', 1}};
+  const std::string bytes =
+      RawTable(0x03, fields,
+               {" " + Pad("Peña", 6) + Right("12", 5) + Right("-3.50", 8) + "20240131" + "Y",
+                "*" + Pad("gone", 6) + Right("99", 5) + Right("1.00", 8) + "20240101" + "T",
+                " " + Pad("x", 6) + std::string(5 + 8 + 8, ' ') + "?"});
   DbfTable t;
   t.OpenBytes(bytes, "III.DBF");
   EXPECT_EQ(t.RowCount(), 2);
@@ -226,12 +238,15 @@ TEST(DbfRead, DBaseIVTableWithProductionIndexFlag) {
 }
 
 TEST(DbfRead, VisualFoxProBinaryNumbersAreLittleEndian) {
-  const std::vector<RawField> fields = {{"DIA", 'I', 4}, {"PESO", 'B', 8}, {"PRECIO", 'Y', 8}, {"AULA", 'C', 3}};
-  const auto record = [](std::int32_t dia, double peso, std::int64_t precio, const std::string& aula) {
+  const std::vector<RawField> fields = {
+      {"DIA", 'I', 4}, {"PESO", 'B', 8}, {"PRECIO", 'Y', 8}, {"AULA", 'C', 3}};
+  const auto record = [](std::int32_t dia, double peso, std::int64_t precio,
+                         const std::string& aula) {
     return " " + LittleEndian(dia) + LittleEndian(peso) + LittleEndian(precio) + Pad(aula, 3);
   };
-  const std::string bytes =
-      RawTable(0x30, fields, {record(3, 2.5, 125000, "A1"), record(-70000, -0.125, -5, ""), "*" + record(9, 0, 0, "X").substr(1)});
+  const std::string bytes = RawTable(0x30, fields,
+                                     {record(3, 2.5, 125000, "A1"), record(-70000, -0.125, -5, ""),
+                                      "*" + record(9, 0, 0, "X").substr(1)});
   DbfTable t;
   t.OpenBytes(bytes, "SOLUC.DBF");
   EXPECT_EQ(t.RowCount(), 2);
@@ -257,10 +272,11 @@ TEST(DbfRead, Level7DoublesAutoIncrementsAndAPropertiesBlock) {
     for (int i = 7; i >= 0; --i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
     return out;
   };
-  std::string bytes = RawTable(0x04, {{"ID", '+', 4}, {"V", 'O', 8}},
-                               {" " + Bytes({0x80, 0, 0, 1}) + o(2.75), " " + Bytes({0x80, 0, 0, 2}) + o(-1e6),
-                                " " + Bytes({0x80, 0, 0, 3}) + std::string(8, '\0')},
-                               /*extraHeader=*/40);
+  std::string bytes =
+      RawTable(0x04, {{"ID", '+', 4}, {"V", 'O', 8}},
+               {" " + Bytes({0x80, 0, 0, 1}) + o(2.75), " " + Bytes({0x80, 0, 0, 2}) + o(-1e6),
+                " " + Bytes({0x80, 0, 0, 3}) + std::string(8, '\0')},
+               /*extraHeader=*/40);
   PutLe32(bytes, 68 + 40, 4);  // next autoincrement value
   TempDir dir;
   test::WriteFile(dir / "S.DBF", bytes);
@@ -282,15 +298,18 @@ TEST(DbfRead, MissingEndOfFileMarkIsTolerated) {
 }
 
 TEST(DbfRead, UnreadableTypeFailsOnlyWhenThatFieldIsUsed) {
-  const std::string bytes = RawTable(0x03, {{"NOTES", 'M', 10}, {"ASIG", 'C', 3}}, {" 0000000001MAT"});
+  const std::string bytes =
+      RawTable(0x03, {{"NOTES", 'M', 10}, {"ASIG", 'C', 3}}, {" 0000000001MAT"});
   DbfTable t;
   t.OpenBytes(bytes, "MEMO.DBF");
   t.First();
   EXPECT_EQ(t.GetText("ASIG"), "MAT");
   EXPECT_TRUE(t.Locate("ASIG", {"MAT"}));
-  for (const auto& call : std::vector<std::function<void()>>{[&] { (void)t.GetText("NOTES"); },
-                                                             [&] { (void)t.GetInt("NOTES"); },
-                                                             [&] { (void)t.Locate("ASIG;NOTES", {"MAT", ""}); }}) {
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { (void)t.GetText("NOTES"); }, [&] { (void)t.GetInt("NOTES"); },
+           [&] {
+             (void)t.Locate("ASIG;NOTES", {"MAT", ""});
+           }}) {
     const std::string text = ErrorOf(call);
     EXPECT_NE(text.find("NOTES"), std::string::npos) << text;
     EXPECT_NE(text.find("MEMO.DBF"), std::string::npos) << text;
@@ -318,9 +337,12 @@ TEST(DbfRead, TablesOfOtherKindsAreReadOnly) {
   };
   const Case cases[] = {
       {"dBase III", RawTable(0x03, {{"ASIG", 'C', 4}, {"HORA", 'N', 3}}, {" MAT   3"})},
-      {"Visual FoxPro", RawTable(0x30, {{"ASIG", 'C', 4}, {"DIA", 'I', 4}}, {" MAT " + LittleEndian(std::int32_t{2})})},
-      {"level 7 with an autoincrement", RawTable(0x04, {{"ASIG", 'C', 4}, {"ID", '+', 4}}, {" MAT " + Bytes({0x80, 0, 0, 1})})},
-      {"level 7 with a double", RawTable(0x04, {{"ASIG", 'C', 4}, {"V", 'O', 8}}, {" MAT " + std::string(8, '\0')})},
+      {"Visual FoxPro", RawTable(0x30, {{"ASIG", 'C', 4}, {"DIA", 'I', 4}},
+                                 {" MAT " + LittleEndian(std::int32_t{2})})},
+      {"level 7 with an autoincrement",
+       RawTable(0x04, {{"ASIG", 'C', 4}, {"ID", '+', 4}}, {" MAT " + Bytes({0x80, 0, 0, 1})})},
+      {"level 7 with a double",
+       RawTable(0x04, {{"ASIG", 'C', 4}, {"V", 'O', 8}}, {" MAT " + std::string(8, '\0')})},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -344,7 +366,8 @@ TEST(DbfRead, TablesOfOtherKindsAreReadOnly) {
 // --- damaged files -------------------------------------------------------------
 
 TEST(DbfCorrupt, DamagedHeadersGiveAnErrorNamingTheFile) {
-  const std::string good = RawTable(0x04, {{"A", 'C', 2}, {"B", 'I', 4}}, {" ab" + std::string(4, '\0'), " cd" + std::string(4, '\0')});
+  const std::string good = RawTable(0x04, {{"A", 'C', 2}, {"B", 'I', 4}},
+                                    {" ab" + std::string(4, '\0'), " cd" + std::string(4, '\0')});
   const std::size_t headerLength = 68 + 2 * 48 + 1;
   struct Case {
     const char* what;
@@ -364,8 +387,17 @@ TEST(DbfCorrupt, DamagedHeadersGiveAnErrorNamingTheFile) {
       {"last record cut", [&](std::string& b) { b.resize(headerLength + 7 + 3); }},
       {"no terminator", [&](std::string& b) { b[headerLength - 1] = 'X'; }},
       {"descriptor past the header", [&](std::string& b) { PutLe16(b, 8, 68 + 48 + 20); }},
-      {"zero fields", [](std::string& b) { b[68] = 0x0D; PutLe16(b, 8, 69); PutLe16(b, 10, 1); }},
-      {"zero-length field", [](std::string& b) { b[68 + 33] = 0; PutLe16(b, 10, 5); }},
+      {"zero fields",
+       [](std::string& b) {
+         b[68] = 0x0D;
+         PutLe16(b, 8, 69);
+         PutLe16(b, 10, 1);
+       }},
+      {"zero-length field",
+       [](std::string& b) {
+         b[68 + 33] = 0;
+         PutLe16(b, 10, 5);
+       }},
   };
   for (const Case& c : cases) {
     std::string bytes = good;
@@ -381,26 +413,33 @@ TEST(DbfCorrupt, DamagedFileOnDiskIsReportedAndReleased) {
   TempDir dir;
   test::WriteFile(dir / "BAD.DBF", std::string(10, 'x'));
   DbfTable t;
-  EXPECT_NE(ErrorOf([&] { t.Open(dir / "BAD.DBF", OpenMode::Exclusive); }).find("BAD.DBF"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { t.Open(dir / "BAD.DBF", OpenMode::Exclusive); }).find("BAD.DBF"),
+            std::string::npos);
   DbfTable other;  // the failed open holds no lock
   EXPECT_NE(ErrorOf([&] { other.Open(dir / "BAD.DBF", OpenMode::Exclusive); }), "");
-  EXPECT_NE(ErrorOf([&] { other.Open(dir / "MISSING.DBF", OpenMode::Shared); }).find("MISSING.DBF"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { other.Open(dir / "MISSING.DBF", OpenMode::Shared); }).find("MISSING.DBF"),
+            std::string::npos);
 }
 
-// Random damage never crashes: either an Error, or a table whose every field reads or fails cleanly.
+// Random damage never crashes: either an Error, or a table whose every field reads or fails
+// cleanly.
 TEST(DbfCorrupt, RandomDamageNeverCrashes) {
-  const std::string good = RawTable(0x04, {{"A", 'C', 3}, {"B", 'I', 4}, {"C", 'F', 20, 4}, {"D", 'L', 1}, {"E", 'O', 8}},
-                                    {" abc" + std::string(4, '\0') + std::string(20, ' ') + "T" + std::string(8, '\0')});
-  const std::vector<std::string> sources = {good, RawTable(0x30, {{"X", 'I', 4}, {"Y", 'B', 8}}, {" " + std::string(12, '\1')}),
-                                            RawTable(0x03, {{"N", 'N', 5, 2}}, {" " + Right("1.25", 5)})};
+  const std::string good = RawTable(
+      0x04, {{"A", 'C', 3}, {"B", 'I', 4}, {"C", 'F', 20, 4}, {"D", 'L', 1}, {"E", 'O', 8}},
+      {" abc" + std::string(4, '\0') + std::string(20, ' ') + "T" + std::string(8, '\0')});
+  const std::vector<std::string> sources = {
+      good, RawTable(0x30, {{"X", 'I', 4}, {"Y", 'B', 8}}, {" " + std::string(12, '\1')}),
+      RawTable(0x03, {{"N", 'N', 5, 2}}, {" " + Right("1.25", 5)})};
   std::mt19937 random(12345);
   int opened = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string bytes = sources[static_cast<std::size_t>(round) % sources.size()];
     const int edits = 1 + static_cast<int>(random() % 4);
     for (int e = 0; e < edits; ++e) {
-      if (random() % 5 == 0) bytes.resize(random() % (bytes.size() + 1));
-      else if (!bytes.empty()) bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+      if (random() % 5 == 0)
+        bytes.resize(random() % (bytes.size() + 1));
+      else if (!bytes.empty())
+        bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
     }
     DbfTable t;
     try {

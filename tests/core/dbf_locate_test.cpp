@@ -47,9 +47,9 @@ TEST_F(DbfLocate, FindsTheFirstExactMatchInRecordOrder) {
   };
   const std::vector<Case> cases = {
       {"CODE", {"A"}, 1},
-      {"CODE", {"a"}, 2},            // letter case matters
+      {"CODE", {"a"}, 2},  // letter case matters
       {"CODE", {"AB"}, 3},
-      {"CODE", {"ABC"}, 0},          // whole values only
+      {"CODE", {"ABC"}, 0},  // whole values only
       {"CODE", {"A "}, 0},
       {"CODE", {""}, 0},
       {"CODE;NAME", {"A", "cuatro"}, 4},
@@ -64,7 +64,8 @@ TEST_F(DbfLocate, FindsTheFirstExactMatchInRecordOrder) {
     t_.First();
     const bool found = t_.Locate(c.fields, c.values);
     EXPECT_EQ(found, c.recNo != 0) << c.fields << " " << c.values[0];
-    EXPECT_EQ(t_.RecNo(), found ? c.recNo : 1) << c.fields << " " << c.values[0];  // unchanged when not found
+    EXPECT_EQ(t_.RecNo(), found ? c.recNo : 1)
+        << c.fields << " " << c.values[0];  // unchanged when not found
   }
 }
 
@@ -101,9 +102,11 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
   std::vector<Row> model;  // by record number - 1
   std::mt19937 random(7);
   const auto pick = [&](const char* letters) { return std::string(1, letters[random() % 3]); };
-  const auto expected = [&](const std::string& code, const std::optional<std::string>& name) -> long {
+  const auto expected = [&](const std::string& code,
+                            const std::optional<std::string>& name) -> long {
     for (std::size_t i = 0; i < model.size(); ++i)
-      if (!model[i].deleted && model[i].code == code && (!name || model[i].name == *name)) return static_cast<long>(i) + 1;
+      if (!model[i].deleted && model[i].code == code && (!name || model[i].name == *name))
+        return static_cast<long>(i) + 1;
     return 0;
   };
   for (int step = 0; step < 4000; ++step) {
@@ -115,8 +118,10 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
     } else if (op < 11 && !t_.Eof()) {
       Row& row = model[static_cast<std::size_t>(t_.RecNo() - 1)];
       t_.Edit();
-      if (random() % 2) t_.SetText("CODE", row.code = pick("ABC"));
-      else t_.SetText("NAME", row.name = pick("xyz"));
+      if (random() % 2)
+        t_.SetText("CODE", row.code = pick("ABC"));
+      else
+        t_.SetText("NAME", row.name = pick("xyz"));
       if (random() % 2) t_.Post();  // otherwise the next Locate posts it
     } else if (op < 14 && !t_.Eof()) {
       model[static_cast<std::size_t>(t_.RecNo() - 1)].deleted = true;
@@ -126,7 +131,8 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
       std::erase_if(model, [](const Row& r) { return r.deleted; });
     } else {
       const std::string code = pick("ABC");
-      const std::optional<std::string> name = random() % 2 ? std::optional<std::string>(pick("xyz")) : std::nullopt;
+      const std::optional<std::string> name =
+          random() % 2 ? std::optional<std::string>(pick("xyz")) : std::nullopt;
       const long before = t_.Eof() ? -1 : t_.RecNo();
       const bool found = name ? t_.Locate("CODE;NAME", {code, *name}) : t_.Locate("CODE", {code});
       const long want = expected(code, name);
@@ -138,7 +144,8 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
         ASSERT_EQ(t_.RecNo(), before) << "step " << step;
       }
     }
-    ASSERT_EQ(t_.RowCount(), std::count_if(model.begin(), model.end(), [](const Row& r) { return !r.deleted; }));
+    ASSERT_EQ(t_.RowCount(),
+              std::count_if(model.begin(), model.end(), [](const Row& r) { return !r.deleted; }));
   }
 }
 

@@ -18,10 +18,8 @@ using test::ReadFile;
 using test::TempDir;
 
 const std::vector<FieldDef> kFields = {
-    {"CODE", FieldType::Character, 10},
-    {"TEACHER", FieldType::Character, 8},
-    {"COUNT", FieldType::Integer, 0},
-    {"HOURS", FieldType::Float, 0},
+    {"CODE", FieldType::Character, 10}, {"TEACHER", FieldType::Character, 8},
+    {"COUNT", FieldType::Integer, 0},   {"HOURS", FieldType::Float, 0},
     {"DONE", FieldType::Logical, 0},
 };
 
@@ -49,7 +47,8 @@ std::string Found(DbfTable& t, std::string_view fields, const std::vector<std::s
 const std::vector<Case> kCases = {
     {"appends",
      [](DbfTable& t, std::vector<std::string>& seen) {
-       for (int i = 0; i < 50; ++i) AddRow(t, "C" + std::to_string(i % 7), "T" + std::to_string(i), i);
+       for (int i = 0; i < 50; ++i)
+         AddRow(t, "C" + std::to_string(i % 7), "T" + std::to_string(i), i);
        seen.push_back(Found(t, "CODE", {"C3"}));
      },
      {}},
@@ -92,7 +91,8 @@ const std::vector<Case> kCases = {
        seen.push_back(Found(t, "CODE", {"X"}));
      },
      {"", "-"}},
-    {"nothing changed", [](DbfTable& t, std::vector<std::string>& seen) { seen.push_back(Found(t, "CODE", {"X"})); },
+    {"nothing changed",
+     [](DbfTable& t, std::vector<std::string>& seen) { seen.push_back(Found(t, "CODE", {"X"})); },
      {"-"}},
 };
 
@@ -133,7 +133,7 @@ TEST(DbfWriteAtClose, TheFileChangesOnlyAtCloseAndIsHeldAlone) {
     EXPECT_EQ(std::filesystem::file_size(file), created);
     DbfTable other;
     EXPECT_THROW(other.Open(file, OpenMode::Shared), Error);  // a reader would see the old rows
-  }  // the destructor writes it
+  }                                                           // the destructor writes it
   DbfTable table;
   table.Open(file, OpenMode::Shared);
   ASSERT_EQ(table.RowCount(), 1);

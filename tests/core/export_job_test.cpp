@@ -158,10 +158,9 @@ struct ExportScene {
   void WriteSoluc(const std::vector<Sol>& rows, const std::string& kind = "db3",
                   const std::string& name = "SOLUC.DBF") {
     std::string out;
-    const int rc = test::RunPython(
-        {(test::SourceDir() / "tests/python/make_soluc.py").string(), (work / name).string(), kind,
-         Json(rows)},
-        &out);
+    const int rc = test::RunPython({(test::SourceDir() / "tests/python/make_soluc.py").string(),
+                                    (work / name).string(), kind, Json(rows)},
+                                   &out);
     ASSERT_EQ(rc, 0) << out;
   }
 
@@ -206,7 +205,8 @@ std::string CounterText(const ExportCounters& c) {
   s << "class=" << c.classRecords << " occupation=" << c.occupationRecords
     << " notPlaced=" << c.notPlaced << " unknownGroup=" << c.unknownGroup
     << " unknownSubject=" << c.unknownSubject << " unknownOccupation=" << c.unknownOccupation
-    << " unknownSlot=" << c.unknownSlot << " occupationUnknownTeacher=" << c.occupationUnknownTeacher;
+    << " unknownSlot=" << c.unknownSlot
+    << " occupationUnknownTeacher=" << c.occupationUnknownTeacher;
   return s.str();
 }
 
@@ -247,8 +247,7 @@ const std::vector<RecordCase>& RecordCases() {
        "unknownSlot=1 occupationUnknownTeacher=0"},
       {"unknown teacher and room leave them empty, and no value of the row before reaches it",
        {{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}, {"HIS", "Y", 2, 2, "2B", "PRX", "AUX"}},
-       {"PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT|111A|A101|",
-        "PL1|M|2|08:55|09:50|G2B|BAT|C2|CHIS|||"},
+       {"PL1|L|1|08:00|08:55|G1A|ESO|C1|CMAT|111A|A101|", "PL1|M|2|08:55|09:50|G2B|BAT|C2|CHIS|||"},
        {},
        "class=2 occupation=0 notPlaced=0 unknownGroup=0 unknownSubject=0 unknownOccupation=0 "
        "unknownSlot=0 occupationUnknownTeacher=0"},
@@ -345,29 +344,30 @@ TEST_F(ExportJobTest, TheReportNamesEachRowLeftOutAndEachRecordWrittenIncomplete
     entries.push_back(std::string(KindHeading(e.kind)) + " | " + e.reason + " | " + e.item);
   const std::string out = KindHeading(RunReport::Kind::LeftOut);
   const std::string incomplete = KindHeading(RunReport::Kind::Incomplete);
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{
-                out + " | fila de SOLUC sin colocar (DIA u HORA 0) | fila 1 de SOLUC (grupo 1A, "
-                      "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)",
-                out + " | clase de un grupo que no está en GRUPOST | fila 2 de SOLUC (grupo 9Z, "
-                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)",
-                out + " | clase de una asignatura que no está en ASIGNOMT | fila 3 de SOLUC (grupo 1A, "
-                      "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)",
-                out + " | sesión en una HORA que no está en DIASHORAST | fila 4 de SOLUC (grupo 1A, "
-                      "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)",
-                incomplete + " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
-                             "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
-                incomplete + " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
-                             "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
-                incomplete + " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
-                             "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)",
-                out + " | ocupación que no está en ASIGNOMT | fila 7 de SOLUC (ocupación *XXX, "
-                      "profesor PR1, día 1, hora 1)",
-                out + " | ocupación de un profesor que no está en PROFT | fila 8 de SOLUC (ocupación "
-                      "*GUA, profesor PRX, día 1, hora 1)",
-                incomplete + " | horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7) | fila 9 "
-                             "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)",
-            }));
+  EXPECT_EQ(
+      entries,
+      (std::vector<std::string>{
+          out + " | fila de SOLUC sin colocar (DIA u HORA 0) | fila 1 de SOLUC (grupo 1A, "
+                "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)",
+          out + " | clase de un grupo que no está en GRUPOST | fila 2 de SOLUC (grupo 9Z, "
+                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)",
+          out + " | clase de una asignatura que no está en ASIGNOMT | fila 3 de SOLUC (grupo 1A, "
+                "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)",
+          out + " | sesión en una HORA que no está en DIASHORAST | fila 4 de SOLUC (grupo 1A, "
+                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)",
+          incomplete + " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
+                       "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+          incomplete + " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
+                       "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
+          incomplete + " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
+                       "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)",
+          out + " | ocupación que no está en ASIGNOMT | fila 7 de SOLUC (ocupación *XXX, "
+                "profesor PR1, día 1, hora 1)",
+          out + " | ocupación de un profesor que no está en PROFT | fila 8 de SOLUC (ocupación "
+                "*GUA, profesor PRX, día 1, hora 1)",
+          incomplete + " | horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7) | fila 9 "
+                       "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)",
+      }));
   EXPECT_EQ(result.counters.writtenWithoutTeacher, 1);
   EXPECT_EQ(result.counters.writtenWithoutRoom, 1);
   EXPECT_EQ(result.counters.writtenWithoutDay, 2);
@@ -535,14 +535,14 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(slots[0].at("TEXTODIA"), "Dilluns");
   EXPECT_EQ(slots[14].at("SESION_ORDEN"), "5");
 
-  // Nothing but the tables (no staging folder, not even a killed run's) stays in the work directory,
-  // and nothing but the two documents beside the chosen one.
+  // Nothing but the tables (no staging folder, not even a killed run's) stays in the work
+  // directory, and nothing but the two documents beside the chosen one.
   std::set<std::string> workFiles, docFiles;
   for (const auto& e : fs::directory_iterator(work.path())) workFiles.insert(e.path().filename());
   for (const auto& e : fs::directory_iterator(docs.path())) docFiles.insert(e.path().filename());
-  EXPECT_EQ(workFiles, (std::set<std::string>{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF",
-                                              "CURSOST.DBF", "DIASHORAST.DBF", "GRUPOST.DBF",
-                                              "PROFT.DBF", "SOLUC.DBF"}));
+  EXPECT_EQ(workFiles,
+            (std::set<std::string>{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF", "CURSOST.DBF",
+                                   "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF", "SOLUC.DBF"}));
   EXPECT_EQ(docFiles, (std::set<std::string>{"ResultadoDivavacentro.xml", "centro.xml"}));
 }
 
@@ -565,8 +565,8 @@ TEST_F(ExportJobTest, CancelKeepsTheDocumentChosenBefore) {
 
 struct NoFileCase {
   const char* name;
-  bool cancel;       // cancel the file dialog (no document chosen before)
-  bool typedMissing; // type the name of a file that does not exist
+  bool cancel;        // cancel the file dialog (no document chosen before)
+  bool typedMissing;  // type the name of a file that does not exist
   bool solucMissing;
   bool hostMode;
   int runStatus;
@@ -574,8 +574,8 @@ struct NoFileCase {
 };
 
 TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
-  const std::string noSoluc = "No existe la solución SOLUC.DBF en la carpeta de trabajo " +
-                              PathText(work.path()) + ".";
+  const std::string noSoluc =
+      "No existe la solución SOLUC.DBF en la carpeta de trabajo " + PathText(work.path()) + ".";
   const std::string noChoice = "No se ha elegido ningún documento de ITACA.";
   const std::vector<NoFileCase> cases = {
       {"cancel, nothing chosen before", true, false, false, false, 0, noChoice},
@@ -602,8 +602,8 @@ TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
 
     const ExportResult result = RunZarboToItaca(fresh, user, [] { return kMoment; });
     EXPECT_EQ(result.outcome, JobOutcome::NoFile);
-    EXPECT_EQ(user.messages,
-              (std::vector<std::string>{kNotice, "No existe archivo XML o Solución.\r\n" + c.which}));
+    EXPECT_EQ(user.messages, (std::vector<std::string>{
+                                 kNotice, "No existe archivo XML o Solución.\r\n" + c.which}));
     EXPECT_TRUE(user.dialogsShown.empty());
     EXPECT_EQ(fresh.RunStatus, c.runStatus);
     EXPECT_TRUE(fresh.JobButtonsEnabled);
@@ -745,16 +745,19 @@ TEST_F(ExportJobTest, AnotherSchoolsDocumentIsRefusedNamingDocumentAndWorkFolder
     user.files.push_back(document);
     const ExportResult result = RunZarboToItaca(state, user, [] { return kMoment; });
     if (!c.refused) {
-      EXPECT_EQ(result.outcome, JobOutcome::Finished) << (user.errors.empty() ? "" : user.errors[0]);
+      EXPECT_EQ(result.outcome, JobOutcome::Finished)
+          << (user.errors.empty() ? "" : user.errors[0]);
       continue;
     }
     EXPECT_EQ(result.outcome, JobOutcome::Failed);
     ASSERT_EQ(user.errors.size(), 1u);
-    EXPECT_EQ(user.errors[0], "El documento " + PathText(document) +
-                                  " no es el del centro del que salieron las tablas de trabajo de la "
-                                  "carpeta " + PathText(work.path()) +
-                                  ": ninguno de los grupos de GRUPOST está entre los grupos del "
-                                  "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
+    EXPECT_EQ(user.errors[0],
+              "El documento " + PathText(document) +
+                  " no es el del centro del que salieron las tablas de trabajo de la "
+                  "carpeta " +
+                  PathText(work.path()) +
+                  ": ninguno de los grupos de GRUPOST está entre los grupos del "
+                  "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
     EXPECT_TRUE(user.dialogsShown.empty()) << "refused before the template dialog";
     EXPECT_EQ(Snapshot(work.path()), before) << "DIASHORAST stays as it was";
     EXPECT_FALSE(fs::exists(output));
@@ -765,7 +768,8 @@ TEST_F(ExportJobTest, EmptyGruposTLetsAnyDocumentThrough) {
   fs::remove(work / "GRUPOST.DBF");
   AddRows(work.path(), WorkTable::GruposT, {});
   WriteSoluc({});
-  const ExportResult result = Run(WriteDocument("<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\"/>"));
+  const ExportResult result =
+      Run(WriteDocument("<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\"/>"));
   EXPECT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
 }
 
@@ -807,11 +811,12 @@ TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {
       continue;
     }
     ASSERT_EQ(user.asked, std::vector<Question>{Question::OtherTemplate});
-    EXPECT_EQ(user.questions[0],
-              "Las tablas de trabajo de la carpeta " + PathText(work.path()) +
-                  " se prepararon para la plantilla horaria 'PL1' (la de DIASHORAST), y se ha elegido "
-                  "la plantilla 'PL2'. Las sesiones de la solución quedarían en las horas de otra "
-                  "plantilla.\r\n¿Desea exportar el horario con la plantilla 'PL2'?");
+    EXPECT_EQ(
+        user.questions[0],
+        "Las tablas de trabajo de la carpeta " + PathText(work.path()) +
+            " se prepararon para la plantilla horaria 'PL1' (la de DIASHORAST), y se ha elegido "
+            "la plantilla 'PL2'. Las sesiones de la solución quedarían en las horas de otra "
+            "plantilla.\r\n¿Desea exportar el horario con la plantilla 'PL2'?");
     if (c.answer) {
       EXPECT_EQ(result.outcome, JobOutcome::Finished);
       EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(0).at("PLANTILLA"), "PL2");
@@ -840,7 +845,8 @@ TEST_F(ExportJobTest, SolucInADosCodePageMatchesTheWorkTablesCodes) {
   WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AUÑ"}});
   std::string bytes = ReadFile(work / "SOLUC.DBF");
   bytes[29] = '\x02';  // DOS 850
-  const std::size_t records = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+  const std::size_t records =
+      static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
   for (std::size_t i = records; i < bytes.size(); ++i)
     if (bytes[i] == '\xD1') bytes[i] = '\xA5';  // Ñ in code page 850
   WriteFile(work / "SOLUC.DBF", bytes);
@@ -871,23 +877,25 @@ TEST_F(ExportJobTest, ABadValueInSolucNamesTheRowAndTheField) {
 // The batch tool: the same job, its summary and its exit codes.
 
 TEST_F(ExportJobTest, BatchToolToItaca) {
-  const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" /
-                        "transzarbo";
+  const fs::path tool =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "transzarbo";
   if (!fs::exists(tool)) GTEST_SKIP() << "transzarbo is not built";
   WriteSoluc({{"MAT", "X", 1, 2, "1A", "PR1", "AU1"}, {"MAT", "X", 0, 1, "1A", "PR1", "AU1"}});
-  const fs::path document = WriteDocument(Utf8(
-      u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><centro codigo=\"1\" denominacion=\"IES\" "
-      u8"curso=\"2024\" version=\"1\"><plantillas_horario>"
-      u8"<plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" descripcion_cas=\"M\" turno=\"M\"/>"
-      u8"<plantilla_horario codigo=\"PL2\" descripcion_val=\"T\" descripcion_cas=\"T\" turno=\"T\"/>"
-      u8"</plantillas_horario><sesiones_horario>"
-      u8"<sesion_horario plantilla=\"PL2\" dia_semana=\"L\" sesion_orden=\"1\" "
-      u8"hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
-      u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"2\" "
-      u8"hora_desde=\"08:55\" hora_hasta=\"09:50\"/>"
-      u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"1\" "
-      u8"hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario>"
-      u8"<grupos><grupo codigo=\"G1A\"/></grupos></centro>"));
+  const fs::path document = WriteDocument(
+      Utf8(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><centro codigo=\"1\" denominacion=\"IES\" "
+           u8"curso=\"2024\" version=\"1\"><plantillas_horario>"
+           u8"<plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" descripcion_cas=\"M\" "
+           u8"turno=\"M\"/>"
+           u8"<plantilla_horario codigo=\"PL2\" descripcion_val=\"T\" descripcion_cas=\"T\" "
+           u8"turno=\"T\"/>"
+           u8"</plantillas_horario><sesiones_horario>"
+           u8"<sesion_horario plantilla=\"PL2\" dia_semana=\"L\" sesion_orden=\"1\" "
+           u8"hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
+           u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"2\" "
+           u8"hora_desde=\"08:55\" hora_hasta=\"09:50\"/>"
+           u8"<sesion_horario plantilla=\"PL1\" dia_semana=\"L\" sesion_orden=\"1\" "
+           u8"hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario>"
+           u8"<grupos><grupo codigo=\"G1A\"/></grupos></centro>"));
   const std::string base = "'" + tool.string() + "' to-itaca ";
   const std::string workdir = " --workdir '" + work.path().string() + "'";
 
@@ -898,7 +906,8 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
                   &out),
             0)
       << out;
-  EXPECT_NE(ReadFile(reportFile).find("fila 2 de SOLUC (grupo 1A, asignatura MAT"), std::string::npos)
+  EXPECT_NE(ReadFile(reportFile).find("fila 2 de SOLUC (grupo 1A, asignatura MAT"),
+            std::string::npos)
       << ReadFile(reportFile);
   fs::remove(reportFile);
   EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
@@ -906,13 +915,16 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
       << out;
   EXPECT_NE(out.find("sin colocar (DIA u HORA 0): 1"), std::string::npos) << out;
-  EXPECT_EQ(XPath(docs / "ResultadoDivavacentro.xml", "string(//horario_grupo/@sesion_orden)"), "2");
-  EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(2).at("TEXTODIA"), Utf8ToCp1252(Utf8(u8"Miércoles")));
+  EXPECT_EQ(XPath(docs / "ResultadoDivavacentro.xml", "string(//horario_grupo/@sesion_orden)"),
+            "2");
+  EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(2).at("TEXTODIA"),
+            Utf8ToCp1252(Utf8(u8"Miércoles")));
 
   EXPECT_EQ(Shell(base + "'" + (docs / "otro.xml").string() + "'" + workdir, &out), 1) << out;
   EXPECT_NE(out.find(Utf8(u8"No existe archivo XML o Solución.")), std::string::npos) << out;
   EXPECT_EQ(Shell(base + workdir, &out), 2) << out;
-  EXPECT_NE(out.find("Orden mal escrita: Falta DOCUMENT, que es obligatorio."), std::string::npos) << out;
+  EXPECT_NE(out.find("Orden mal escrita: Falta DOCUMENT, que es obligatorio."), std::string::npos)
+      << out;
   EXPECT_EQ(Shell(base + "'" + document.string() + "' --plantilla PL1" + workdir, &out), 2) << out;
   EXPECT_NE(out.find("Orden mal escrita: No se esperaba: "), std::string::npos) << out;
   EXPECT_NE(out.find("--plantilla"), std::string::npos) << out;

@@ -110,23 +110,27 @@ TEST(SchoolGenerator, BothEncodingsCarryTheSameText) {
   EXPECT_NE(latin1.find("Muñoz"), std::string::npos);  // one byte: not UTF-8
   const auto a = Parse(latin1);
   const auto b = Parse(utf8);
-  for (const char* path : {itaca::kTeachers, itaca::kContents, itaca::kOccupations, itaca::kRooms}) {
+  for (const char* path :
+       {itaca::kTeachers, itaca::kContents, itaca::kOccupations, itaca::kRooms}) {
     const std::vector<XmlElement> left = a->SelectNodes(path), right = b->SelectNodes(path);
     ASSERT_EQ(left.size(), right.size()) << path;
     for (std::size_t i = 0; i < left.size(); ++i)
       for (const char* attribute : {"nombre", "nombre_val", "apellido1", "apellido2", "codigo"})
         if (left[i].HasAttribute(attribute)) {
-          EXPECT_EQ(left[i].Attribute(attribute), right[i].Attribute(attribute)) << path << " " << attribute;
+          EXPECT_EQ(left[i].Attribute(attribute), right[i].Attribute(attribute))
+              << path << " " << attribute;
         }
   }
 }
 
 TEST(SchoolGenerator, RefusesBadFactorsAndEncodings) {
-  for (double factor : {0.0, -1.0, std::nan(""), kMaxFactor + 1, std::numeric_limits<double>::infinity()})
+  for (double factor :
+       {0.0, -1.0, std::nan(""), kMaxFactor + 1, std::numeric_limits<double>::infinity()})
     EXPECT_THROW(BuildSchool(factor, 1), Error) << factor;
   EXPECT_EQ(ParseEncoding("UTF-8"), XmlEncoding::Utf8);
   EXPECT_EQ(ParseEncoding("iso-8859-1"), XmlEncoding::Latin1);
-  for (const char* name : {"utf-16", "", "latin9"}) EXPECT_THROW(ParseEncoding(name), Error) << name;
+  for (const char* name : {"utf-16", "", "latin9"})
+    EXPECT_THROW(ParseEncoding(name), Error) << name;
 }
 
 TEST(SchoolGenerator, TheSampleSchoolsAreTheGeneratorsAtFactorZeroPointFourSeed2024) {
@@ -158,9 +162,11 @@ TEST_F(GeneratedSchool, CodesFitTheWorkTablesAndAreUnique) {
 
 TEST_F(GeneratedSchool, SessionsReferToWhatTheDocumentHolds) {
   std::map<std::string, std::string> courseOfGroup;
-  for (const XmlElement& cg : All(itaca::kCourseGroups)) courseOfGroup[cg.Attribute("grupo")] = cg.Attribute("curso");
+  for (const XmlElement& cg : All(itaca::kCourseGroups))
+    courseOfGroup[cg.Attribute("grupo")] = cg.Attribute("curso");
   std::map<std::string, std::string> courseOfContent;
-  for (const XmlElement& c : All(itaca::kContents)) courseOfContent[c.Attribute("codigo")] = c.Attribute("curso");
+  for (const XmlElement& c : All(itaca::kContents))
+    courseOfContent[c.Attribute("codigo")] = c.Attribute("curso");
   std::set<std::string> teachers, rooms, templates, occupations;
   for (const XmlElement& t : All(itaca::kTeachers)) teachers.insert(t.Attribute("documento"));
   for (const XmlElement& r : All(itaca::kRooms)) rooms.insert(r.Attribute("codigo"));
@@ -174,11 +180,13 @@ TEST_F(GeneratedSchool, SessionsReferToWhatTheDocumentHolds) {
     const std::string group = s.Attribute("grupo");
     ASSERT_TRUE(courseOfGroup.count(group)) << group;
     EXPECT_EQ(s.Attribute("curso"), courseOfGroup[group]);
-    EXPECT_EQ(courseOfContent[s.Attribute("contenido")], s.Attribute("curso")) << s.Attribute("contenido");
+    EXPECT_EQ(courseOfContent[s.Attribute("contenido")], s.Attribute("curso"))
+        << s.Attribute("contenido");
     EXPECT_TRUE(teachers.count(s.Attribute("docente")));
     EXPECT_TRUE(rooms.count(s.Attribute("aula"))) << s.Attribute("aula");
     EXPECT_TRUE(templates.count(s.Attribute("plantilla")));
-    const auto key = std::make_tuple(s.Attribute("plantilla"), group, s.Attribute("contenido"), s.Attribute("docente"));
+    const auto key = std::make_tuple(s.Attribute("plantilla"), group, s.Attribute("contenido"),
+                                     s.Attribute("docente"));
     const auto [at, fresh] = roomOfClass.emplace(key, s.Attribute("aula"));
     EXPECT_TRUE(fresh || at->second == s.Attribute("aula")) << "a class changes room: " << group;
     const std::string when = s.Attribute("dia_semana") + s.Attribute("sesion_orden");
@@ -197,9 +205,11 @@ TEST_F(GeneratedSchool, HoldsTheCasesTheConversionMustMeet) {
   for (const XmlElement& c : All(itaca::kCourses)) {
     if (!c.Attribute("padre").empty()) childCourse = true;
     const std::string abbreviation = c.Attribute("abreviatura");
-    if (c.Attribute("padre").empty() && !(abbreviation[0] >= '0' && abbreviation[0] <= '9')) parentCourse = true;
+    if (c.Attribute("padre").empty() && !(abbreviation[0] >= '0' && abbreviation[0] <= '9'))
+      parentCourse = true;
   }
-  EXPECT_TRUE(parentCourse && childCourse) << "a vocational cycle: a parent course and courses with 'padre'";
+  EXPECT_TRUE(parentCourse && childCourse)
+      << "a vocational cycle: a parent course and courses with 'padre'";
 
   std::size_t roomsWithoutCode = 0;
   for (const XmlElement& r : All(itaca::kRooms)) roomsWithoutCode += r.Attribute("codigo").empty();
@@ -215,7 +225,8 @@ TEST_F(GeneratedSchool, HoldsTheCasesTheConversionMustMeet) {
   }
   EXPECT_TRUE(emptySecondSurname);
   EXPECT_TRUE(compoundSurname);
-  for (const char* letters : {"ñ", "l·l", "à", "é", "í"}) EXPECT_NE(allNames.find(letters), std::string::npos) << letters;
+  for (const char* letters : {"ñ", "l·l", "à", "é", "í"})
+    EXPECT_NE(allNames.find(letters), std::string::npos) << letters;
 
   std::map<std::string, int> coursesOfName;
   std::set<std::string> subjectNames;
@@ -247,14 +258,17 @@ TEST_F(GeneratedSchool, HoldsTheCasesTheConversionMustMeet) {
     EXPECT_EQ(s.Attribute("hora_hasta").size(), 5u);
   }
   ASSERT_EQ(days.size(), 2u);
-  for (const auto& [code, letters] : days) EXPECT_EQ(letters, (std::set<std::string>{"L", "M", "X", "J", "V"})) << code;
+  for (const auto& [code, letters] : days)
+    EXPECT_EQ(letters, (std::set<std::string>{"L", "M", "X", "J", "V"})) << code;
   std::set<int> sizes;
   for (const auto& [code, count] : mondaySessions) sizes.insert(count);
   EXPECT_TRUE(sizes.count(10)) << "one template with a 10th session";
 
   std::set<std::string> sessionTemplates;
-  for (const XmlElement& s : All(itaca::kGroupSessions)) sessionTemplates.insert(s.Attribute("plantilla"));
-  for (const XmlElement& s : All(itaca::kOccupationSessions)) sessionTemplates.insert(s.Attribute("plantilla"));
+  for (const XmlElement& s : All(itaca::kGroupSessions))
+    sessionTemplates.insert(s.Attribute("plantilla"));
+  for (const XmlElement& s : All(itaca::kOccupationSessions))
+    sessionTemplates.insert(s.Attribute("plantilla"));
   EXPECT_EQ(sessionTemplates.size(), 2u) << "sessions in both templates";
 }
 

@@ -10,16 +10,21 @@ namespace tz::test {
 namespace {
 
 Row Group(const std::string& abrev, const std::string& clave, const std::string& course) {
-  return {{"ABREV", abrev}, {"TURNO", "M"},      {"NIVEL", "ESO"},         {"CURSO", clave.substr(0, 1)},
-          {"GRUPO", clave.substr(clave.size() - 1)}, {"CLAVE", clave}, {"CLAVECURSO", course}};
+  return {{"ABREV", abrev},
+          {"TURNO", "M"},
+          {"NIVEL", "ESO"},
+          {"CURSO", clave.substr(0, 1)},
+          {"GRUPO", clave.substr(clave.size() - 1)},
+          {"CLAVE", clave},
+          {"CLAVECURSO", course}};
 }
 
 Row Subject(const std::string& cod, const std::string& name, const std::string& itaca) {
   return {{"COD", cod}, {"NOMBRE", name}, {"ABREV_ITACA", itaca}, {"ESTAREA", "F"}};
 }
 
-std::string Content(const std::string& code, const std::string& course, const std::string& cas = "Cas",
-                    const std::string& val = "Val") {
+std::string Content(const std::string& code, const std::string& course,
+                    const std::string& cas = "Cas", const std::string& val = "Val") {
   return "<contenido codigo=\" " + code + " \" curso=\" " + course + "\" nombre_cas=\"" + cas +
          "\" nombre_val=\"" + val + "\"/>";
 }
@@ -30,9 +35,9 @@ struct AssignmentsTest : ::testing::Test {
   void SetUp() override {
     f.CreateTable(WorkTable::GruposT, {Group("1A", "1A", "C1"), Group("2A", "2A", "C2"),
                                        Group("1B", "1B", "C1"), Group("1C", "1C", "C1")});
-    f.CreateTable(WorkTable::AsigNomT, {Subject("MAT", "Matemáticas", "M01"),
-                                        Subject("LEN", "Lengua", "L01"),
-                                        Subject("HIS", "Historia", "H01")});
+    f.CreateTable(WorkTable::AsigNomT,
+                  {Subject("MAT", "Matemáticas", "M01"), Subject("LEN", "Lengua", "L01"),
+                   Subject("HIS", "Historia", "H01")});
   }
 
   std::vector<Row> Run(const std::string& contents) {
@@ -50,9 +55,10 @@ TEST_F(AssignmentsTest, OneClassPerContentAndGroupOfItsCourse) {
   EXPECT_EQ(Column(rows, "ASIG_ITACA"), (std::vector<std::string>{"M01", "M01", "M01", "L01"}));
   EXPECT_EQ(Column(rows, "CLAVECURSO"), (std::vector<std::string>{"C1", "C1", "C1", "C2"}));
   EXPECT_EQ(Column(rows, "CLAVE"), (std::vector<std::string>{"1A", "1B", "1C", "2A"}));
-  const Row expected = {{"CASIG", "MAT"},  {"CPROF", ""},     {"CGRUP", "1B"},       {"CAULA", ""},
-                        {"TURNO", "M"},    {"NIVEL", "ESO"},  {"CURSO", "1"},        {"GRUPO", "B"},
-                        {"HORAS", "4"},    {"SESIONES", "1111"}, {"NCONEX", ""},     {"CLAVE", "1B"},
+  const Row expected = {{"CASIG", "MAT"},     {"CPROF", ""},      {"CGRUP", "1B"},
+                        {"CAULA", ""},        {"TURNO", "M"},     {"NIVEL", "ESO"},
+                        {"CURSO", "1"},       {"GRUPO", "B"},     {"HORAS", "4"},
+                        {"SESIONES", "1111"}, {"NCONEX", ""},     {"CLAVE", "1B"},
                         {"CLAVECURSO", "C1"}, {"CTAREA", "*479"}, {"ASIG_ITACA", "M01"}};
   EXPECT_EQ(rows[1], expected);
 }
@@ -79,10 +85,8 @@ TEST_F(AssignmentsTest, SubjectFoundByNameInTheLanguageShown) {
     const char* val;
     const char* subject;  // empty: no row
   } cases[] = {
-      {"CASTELLANO", "Historia", "Història", "HIS"},
-      {"VALENCIÁ", "Història", "Historia", "HIS"},
-      {"VALENCIÁ", "Historia", "Història", ""},
-      {"CASTELLANO", "Història", "Historia", ""},
+      {"CASTELLANO", "Historia", "Història", "HIS"}, {"VALENCIÁ", "Història", "Historia", "HIS"},
+      {"VALENCIÁ", "Historia", "Història", ""},      {"CASTELLANO", "Història", "Historia", ""},
       {"castellano", "Historia", "Historia", ""},
   };
   for (const auto& c : cases) {
@@ -148,8 +152,8 @@ namespace {
 TEST(AssignmentsFreshCode, ContentFindsTheRowOfItsOwnName) {
   ImportFixture f;
   f.CreateTable(WorkTable::GruposT, {Group("1A", "1A", "C1")});
-  f.CreateTable(WorkTable::AsigNomT, {Subject("M01", "Matemàtiques", "M01"),
-                                      Subject("M011", "Música", "M01")});
+  f.CreateTable(WorkTable::AsigNomT,
+                {Subject("M01", "Matemàtiques", "M01"), Subject("M011", "Música", "M01")});
   f.LoadDoc(Centro("<contenidos>" + Content("M01", "C1", "Matemáticas", "Matemàtiques") +
                    Content("M01", "C1", "Música", "Música") + "</contenidos>"));
   ConvertTeachingAssignments(f.run);

@@ -191,9 +191,7 @@ TEST(ConvertCoursesAndGroups, TutorFromThisRunsTeachers) {
     const char* tutor;
   };
   const std::vector<Case> cases = {
-      {"111", "", "GLA"},
-      {"", "222", "PMR"},
-      {" 222 ", "111", "PMR"},
+      {"111", "", "GLA"}, {"", "222", "PMR"}, {" 222 ", "111", "PMR"},
       {"999", "111", ""},  // a main tutor wins even when nobody has that number
       {"", "", ""},        // not the teacher whose number is empty
       {"111a", "", ""},
@@ -218,8 +216,9 @@ TEST(ConvertCoursesAndGroups, TutorFromThisRunsTeachers) {
 
 TEST(ConvertCoursesAndGroups, MissingAttributeNamesElementAndAttribute) {
   ImportFixture f;
-  f.LoadDoc(Centro("<cursos><curso codigo=\"1\" abreviatura=\"1ESO\" padre=\"\" ensenanza=\"\"/>"
-                   "<curso codigo=\"2\" abreviatura=\"2ESO\" ensenanza=\"\"/></cursos>"));
+  f.LoadDoc(
+      Centro("<cursos><curso codigo=\"1\" abreviatura=\"1ESO\" padre=\"\" ensenanza=\"\"/>"
+             "<curso codigo=\"2\" abreviatura=\"2ESO\" ensenanza=\"\"/></cursos>"));
   try {
     ConvertCoursesAndGroups(f.run);
     FAIL() << "no error";

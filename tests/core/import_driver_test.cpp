@@ -310,8 +310,11 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
   };
   const Case cases[] = {
       {"group session without aula", School(badGroupSessions), {}, "aula"},
-      {"time line '8:00'", School(kTemplates), {" 1 de 8:00 a 8:55"},
-       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) '8:00' no es una hora válida"},
+      {"time line '8:00'",
+       School(kTemplates),
+       {" 1 de 8:00 a 8:55"},
+       "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
+       "'8:00' no es una hora válida"},
   };
   for (const Case& c : cases) {
     TempDir work;

@@ -11,9 +11,9 @@ namespace tz::test {
 namespace {
 
 Row Class(const std::string& subject, const std::string& group, const std::string& content) {
-  return {{"CASIG", subject}, {"CGRUP", group},    {"TURNO", "M"},         {"NIVEL", "ESO"},
-          {"CURSO", "1"},     {"GRUPO", "A"},      {"HORAS", "4"},         {"SESIONES", "1111"},
-          {"CLAVE", group},   {"CLAVECURSO", "C1"}, {"CTAREA", "*479"},    {"ASIG_ITACA", content}};
+  return {{"CASIG", subject}, {"CGRUP", group},     {"TURNO", "M"},     {"NIVEL", "ESO"},
+          {"CURSO", "1"},     {"GRUPO", "A"},       {"HORAS", "4"},     {"SESIONES", "1111"},
+          {"CLAVE", group},   {"CLAVECURSO", "C1"}, {"CTAREA", "*479"}, {"ASIG_ITACA", content}};
 }
 
 std::string Session(const std::string& plantilla, const std::string& group,
@@ -29,16 +29,20 @@ struct GroupTimetablesTest : ::testing::Test {
 
   void SetUp() override {
     f.state.SelectedTemplate = "P1";
-    f.CreateTable(WorkTable::GruposT,
-                  {{{"ABREV", "1A"}, {"TURNO", "T"}, {"NIVEL", "BAT"}, {"CURSO", "1"},
-                    {"GRUPO", "A"}, {"CLAVE", "1A"}, {"CLAVECURSO", "C1"}},
-                   {{"ABREV", "1B"}, {"CLAVE", "1B"}, {"CLAVECURSO", "C1"}}});
-    f.CreateTable(WorkTable::ProfT, {{{"ABREV", "PA"}, {"DNI", "111"}},
-                                     {{"ABREV", "PB"}, {"DNI", "222"}}});
+    f.CreateTable(WorkTable::GruposT, {{{"ABREV", "1A"},
+                                        {"TURNO", "T"},
+                                        {"NIVEL", "BAT"},
+                                        {"CURSO", "1"},
+                                        {"GRUPO", "A"},
+                                        {"CLAVE", "1A"},
+                                        {"CLAVECURSO", "C1"}},
+                                       {{"ABREV", "1B"}, {"CLAVE", "1B"}, {"CLAVECURSO", "C1"}}});
+    f.CreateTable(WorkTable::ProfT,
+                  {{{"ABREV", "PA"}, {"DNI", "111"}}, {{"ABREV", "PB"}, {"DNI", "222"}}});
     f.CreateTable(WorkTable::AulaT, {{{"ABREV", "AU1"}, {"ABREV_ITACA", "R1"}},
                                      {{"ABREV", "AU2"}, {"ABREV_ITACA", "R2"}}});
-    f.CreateTable(WorkTable::AsigT,
-                  {Class("MAT", "1A", "M01"), Class("MAT", "1B", "M01"), Class("LEN", "1A", "L01")});
+    f.CreateTable(WorkTable::AsigT, {Class("MAT", "1A", "M01"), Class("MAT", "1B", "M01"),
+                                     Class("LEN", "1A", "L01")});
   }
 
   // Runs the step answering the question with `yes`.
@@ -90,38 +94,37 @@ TEST_F(GroupTimetablesTest, ASingleSessionKeepsItsClass) {
 }
 
 TEST_F(GroupTimetablesTest, EachTeacherOfAClassGetsARowWithItsOwnHours) {
-  const auto rows = Run(Session("P1", "1A", "M01", "111", "R1") +  // A, A, A, then B, B
-                        Session("P1", "1A", "M01", "111", "R2") +
-                        Session("P1", "1A", "M01", "111", "R2") +
-                        Session("P1", "1A", "M01", "222", "R2") +
-                        Session("P1", "1A", "M01", "222", "R1"));
+  const auto rows =
+      Run(Session("P1", "1A", "M01", "111", "R1") +  // A, A, A, then B, B
+          Session("P1", "1A", "M01", "111", "R2") + Session("P1", "1A", "M01", "111", "R2") +
+          Session("P1", "1A", "M01", "222", "R2") + Session("P1", "1A", "M01", "222", "R1"));
   ASSERT_EQ(rows.size(), 2u);  // the classes without sessions went
   EXPECT_EQ(rows[0].at("CPROF"), "PA");
   EXPECT_EQ(rows[0].at("HORAS"), "3");
   EXPECT_EQ(rows[0].at("CAULA"), "AU1");
-  const Row second = {{"CASIG", "MAT"},  {"CPROF", "PB"},     {"CGRUP", "1A"},      {"CAULA", "AU2"},
-                      {"TURNO", "T"},    {"NIVEL", "BAT"},    {"CURSO", "1"},       {"GRUPO", "A"},
-                      {"HORAS", "2"},    {"SESIONES", "1111"}, {"NCONEX", ""},      {"CLAVE", "1A"},
+  const Row second = {{"CASIG", "MAT"},     {"CPROF", "PB"},    {"CGRUP", "1A"},
+                      {"CAULA", "AU2"},     {"TURNO", "T"},     {"NIVEL", "BAT"},
+                      {"CURSO", "1"},       {"GRUPO", "A"},     {"HORAS", "2"},
+                      {"SESIONES", "1111"}, {"NCONEX", ""},     {"CLAVE", "1A"},
                       {"CLAVECURSO", "C1"}, {"CTAREA", "*479"}, {"ASIG_ITACA", "M01"}};
   EXPECT_EQ(rows[1], second);
   EXPECT_EQ(f.run.counters.groupSessionsApplied, 5);
 }
 
 TEST_F(GroupTimetablesTest, ATeacherComingBackAddsToItsRow) {
-  const auto rows = Run(Session("P1", "1A", "M01", "111", "R1") +
-                        Session("P1", "1A", "M01", "222", "R1") +
-                        Session("P1", "1A", "M01", "111", "R1") +
-                        Session("P1", "1A", "M01", "222", "R1"));
+  const auto rows =
+      Run(Session("P1", "1A", "M01", "111", "R1") + Session("P1", "1A", "M01", "222", "R1") +
+          Session("P1", "1A", "M01", "111", "R1") + Session("P1", "1A", "M01", "222", "R1"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(Column(rows, "CPROF"), (std::vector<std::string>{"PA", "PB"}));
   EXPECT_EQ(Column(rows, "HORAS"), (std::vector<std::string>{"2", "2"}));
 }
 
 TEST_F(GroupTimetablesTest, OnlyTheChosenTemplateCountsLetterCaseIncluded) {
-  const auto rows = Run(Session("P1", "1A", "M01", "111", "R1") +
-                        Session("P2", "1B", "M01", "111", "R1") +  // 1B's only session: other template
-                        Session("p1", "1A", "L01", "111", "R1") +
-                        Session("P1", "1A", "M01", "111", "R1"));
+  const auto rows =
+      Run(Session("P1", "1A", "M01", "111", "R1") +
+          Session("P2", "1B", "M01", "111", "R1") +  // 1B's only session: other template
+          Session("p1", "1A", "L01", "111", "R1") + Session("P1", "1A", "M01", "111", "R1"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("CGRUP"), "1A");
   EXPECT_EQ(rows[0].at("ASIG_ITACA"), "M01");
@@ -158,7 +161,8 @@ TEST_F(GroupTimetablesTest, UnknownTeacherRoomAndClass) {
   EXPECT_EQ(report.Count(Kind::LeftOut), 1);
   EXPECT_EQ(report.Count(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"),
             1);
-  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"), 2);
+  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"),
+            2);
   EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"), 2);
   for (const RunReport::Entry& e : report.Entries())
     EXPECT_NE(e.item.find("grupo 1A, curso C1, contenido "), std::string::npos) << e.item;
@@ -166,7 +170,8 @@ TEST_F(GroupTimetablesTest, UnknownTeacherRoomAndClass) {
 
 TEST_F(GroupTimetablesTest, WithoutTemplatesTheSessionsWithoutTemplateApply) {
   f.state.SelectedTemplate = "";
-  const auto rows = Run(Session("", "1B", "M01", "222", "R1") + Session("P1", "1A", "M01", "111", "R1"));
+  const auto rows =
+      Run(Session("", "1B", "M01", "222", "R1") + Session("P1", "1A", "M01", "111", "R1"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("CGRUP"), "1B");
   EXPECT_EQ(rows[0].at("CPROF"), "PB");
@@ -186,7 +191,8 @@ TEST_F(GroupTimetablesTest, MissingAttributesNameElementAndAttribute) {
     const char* attribute;
   } cases[] = {
       {"<horario_grupo grupo=\"1A\"/>" + Session("P1", "1A", "M01", "111", "R1"), "plantilla"},
-      {"<horario_grupo plantilla=\"P1\" grupo=\"1A\" curso=\"C1\" contenido=\"M01\" docente=\"1\"/>" +
+      {"<horario_grupo plantilla=\"P1\" grupo=\"1A\" curso=\"C1\" contenido=\"M01\" "
+       "docente=\"1\"/>" +
            Session("P1", "1A", "M01", "111", "R1"),
        "aula"},
   };

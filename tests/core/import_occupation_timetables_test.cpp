@@ -20,17 +20,27 @@ struct OccupationTimetablesTest : ::testing::Test {
 
   void SetUp() override {
     f.state.SelectedTemplate = "P1";
-    f.CreateTable(WorkTable::AsigNomT,
-                  {{{"COD", "MAT"}, {"ABREV_ITACA", "M01"}, {"ESTAREA", "F"}},
-                   {{"COD", "*GUA"}, {"CODTAREA", "OC1"}, {"ABREV_ITACA", "OC1"}, {"ESTAREA", "T"}},
-                   {{"COD", "*BIB"}, {"CODTAREA", "OC2"}, {"ABREV_ITACA", "OC2"}, {"ESTAREA", "T"}}});
-    f.CreateTable(WorkTable::ProfT, {{{"ABREV", "PA"}, {"DNI", "111"}},
-                                     {{"ABREV", "PB"}, {"DNI", "222"}}});
-    f.CreateTable(WorkTable::AsigT,
-                  {{{"CASIG", "MAT"}, {"CPROF", "PA"}, {"CGRUP", "1A"}, {"HORAS", "3"},
-                    {"SESIONES", "1111"}, {"CTAREA", "*479"}, {"ASIG_ITACA", "M01"}},
-                   {{"CASIG", "MAT"}, {"CPROF", "PB"}, {"CGRUP", "1B"}, {"HORAS", "5"},
-                    {"SESIONES", "1111"}, {"CTAREA", "*479"}, {"ASIG_ITACA", "M01"}}});
+    f.CreateTable(
+        WorkTable::AsigNomT,
+        {{{"COD", "MAT"}, {"ABREV_ITACA", "M01"}, {"ESTAREA", "F"}},
+         {{"COD", "*GUA"}, {"CODTAREA", "OC1"}, {"ABREV_ITACA", "OC1"}, {"ESTAREA", "T"}},
+         {{"COD", "*BIB"}, {"CODTAREA", "OC2"}, {"ABREV_ITACA", "OC2"}, {"ESTAREA", "T"}}});
+    f.CreateTable(WorkTable::ProfT,
+                  {{{"ABREV", "PA"}, {"DNI", "111"}}, {{"ABREV", "PB"}, {"DNI", "222"}}});
+    f.CreateTable(WorkTable::AsigT, {{{"CASIG", "MAT"},
+                                      {"CPROF", "PA"},
+                                      {"CGRUP", "1A"},
+                                      {"HORAS", "3"},
+                                      {"SESIONES", "1111"},
+                                      {"CTAREA", "*479"},
+                                      {"ASIG_ITACA", "M01"}},
+                                     {{"CASIG", "MAT"},
+                                      {"CPROF", "PB"},
+                                      {"CGRUP", "1B"},
+                                      {"HORAS", "5"},
+                                      {"SESIONES", "1111"},
+                                      {"CTAREA", "*479"},
+                                      {"ASIG_ITACA", "M01"}}});
   }
 
   std::vector<Row> Run(const std::string& sessions) {
@@ -46,12 +56,12 @@ TEST_F(OccupationTimetablesTest, WithoutSessionsASIGTStaysAsItIs) {
 }
 
 TEST_F(OccupationTimetablesTest, OneTaskRowPerTeacherAndOccupation) {
-  const auto rows = Run(Session("P1", "OC1", "111") + Session("P1", "OC1", "222") +
-                        Session("P1", "OC1", "111"));
+  const auto rows =
+      Run(Session("P1", "OC1", "111") + Session("P1", "OC1", "222") + Session("P1", "OC1", "111"));
   ASSERT_EQ(rows.size(), 4u);
-  const Row expected = {{"CASIG", "*GUA"}, {"CPROF", "PA"},  {"CGRUP", ""},       {"CAULA", ""},
-                        {"TURNO", ""},     {"NIVEL", ""},    {"CURSO", ""},       {"GRUPO", ""},
-                        {"HORAS", "2"},    {"SESIONES", "11"}, {"NCONEX", ""},    {"CLAVE", ""},
+  const Row expected = {{"CASIG", "*GUA"},  {"CPROF", "PA"},    {"CGRUP", ""},        {"CAULA", ""},
+                        {"TURNO", ""},      {"NIVEL", ""},      {"CURSO", ""},        {"GRUPO", ""},
+                        {"HORAS", "2"},     {"SESIONES", "11"}, {"NCONEX", ""},       {"CLAVE", ""},
                         {"CLAVECURSO", ""}, {"CTAREA", "*GUA"}, {"ASIG_ITACA", "OC1"}};
   EXPECT_EQ(rows[2], expected);
   EXPECT_EQ(rows[3].at("CPROF"), "PB");

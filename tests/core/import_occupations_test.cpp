@@ -19,15 +19,18 @@ struct Occupation {
 std::string Ocupaciones(const std::vector<Occupation>& occupations) {
   std::string xml = "<ocupaciones>";
   for (const Occupation& o : occupations)
-    xml += "<ocupacion codigo=\"" + o.code + "\" nombre_val=\"" + o.valencian +
-           "\" nombre_cas=\"" + o.castilian + "\"/>";
+    xml += "<ocupacion codigo=\"" + o.code + "\" nombre_val=\"" + o.valencian + "\" nombre_cas=\"" +
+           o.castilian + "\"/>";
   return xml + "</ocupaciones>";
 }
 
 // ASIGNOMT as ConvertSubjects leaves it: one subject, Tutoria, and its lists.
 std::vector<Row> Convert(ImportFixture& f, const std::vector<Occupation>& occupations) {
-  f.CreateTable(WorkTable::AsigNomT, {{{"COD", "TUT"}, {"NOMBRE", "Tutoria"}, {"ESTAREA", "F"},
-                                       {"DENIVEL", "ESO"}, {"ABREV_ITACA", "TUT"}}});
+  f.CreateTable(WorkTable::AsigNomT, {{{"COD", "TUT"},
+                                       {"NOMBRE", "Tutoria"},
+                                       {"ESTAREA", "F"},
+                                       {"DENIVEL", "ESO"},
+                                       {"ABREV_ITACA", "TUT"}}});
   f.run.UsedSubjectCodes = {"TUT"};
   f.run.SeenSubjectNames = {"Tutoria"};
   f.LoadDoc(Centro(Ocupaciones(occupations)));
@@ -47,14 +50,17 @@ TEST(ConvertOccupations, TaskCodes) {
       {"last three characters, then letters",
        {Named("12345", "Guàrdia"), Named("99345", "Biblioteca"), Named("345", "Pati")},
        {"*345", "*34A", "*34B"}},
-      {"short codes", {Named("7", "Guàrdia"), Named("17", "Pati"), Named("x7", "Reunió")},
+      {"short codes",
+       {Named("7", "Guàrdia"), Named("17", "Pati"), Named("x7", "Reunió")},
        {"*7", "*17", "*x7"}},
       {"short code taken", {Named("7", "Guàrdia"), Named("7", "Pati")}, {"*7", "*7A"}},
       {"empty code", {Named("", "Guàrdia"), Named("", "Pati")}, {"*", "*A"}},
-      {"letter after a taken letter", {Named("345", "A"), Named("34A", "B"), Named("345", "C")},
+      {"letter after a taken letter",
+       {Named("345", "A"), Named("34A", "B"), Named("345", "C")},
        {"*345", "*34A", "*34B"}},
       {"named like a subject: skipped", {Named("1", "Tutoria"), Named("2", "Guàrdia")}, {"*2"}},
-      {"names compare with letter case", {Named("1", "TUTORIA"), Named("2", "Guàrdia")},
+      {"names compare with letter case",
+       {Named("1", "TUTORIA"), Named("2", "Guàrdia")},
        {"*1", "*2"}},
       {"same name twice: the first", {Named("1", "Guàrdia"), Named("2", "Guàrdia")}, {"*1"}},
   };
@@ -106,8 +112,7 @@ TEST(ConvertOccupations, NamesInTheTextLanguage) {
 TEST(ConvertOccupations, ReleasesTheListsAtTheEnd) {
   for (size_t count : {0u, 1u, 3u}) {
     ImportFixture f;
-    const auto rows =
-        Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia")));
+    const auto rows = Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia")));
     EXPECT_EQ(rows.size(), count >= 1 ? 2u : 1u) << count;  // a single element adds its row
     EXPECT_TRUE(f.run.UsedSubjectCodes.empty()) << count;
     EXPECT_TRUE(f.run.SeenSubjectNames.empty()) << count;
@@ -131,8 +136,9 @@ TEST(ConvertOccupations, NoFreeTaskCodeLeftIsAnError) {
 TEST(ConvertOccupations, MissingAttributeNamesElementAndAttribute) {
   ImportFixture f;
   f.CreateTable(WorkTable::AsigNomT, {});
-  f.LoadDoc(Centro("<ocupaciones><ocupacion codigo=\"1\" nombre_val=\"A\"/>"
-                   "<ocupacion nombre_val=\"B\"/></ocupaciones>"));
+  f.LoadDoc(
+      Centro("<ocupaciones><ocupacion codigo=\"1\" nombre_val=\"A\"/>"
+             "<ocupacion nombre_val=\"B\"/></ocupaciones>"));
   try {
     ConvertOccupations(f.run);
     FAIL() << "no error";

@@ -47,14 +47,10 @@ Content Plain(const std::string& code, const std::string& name) {
 
 TEST(LongCode, FromTheName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Matemàtiques", "M"},
-      {"Educació Física", "EF"},
-      {"Física i Química", "FQ"},
-      {"Història del Món Contemporani", "HC"},
-      {"Tecnologia II", "TI"},
-      {"Informàtica", "INFORMàTIC"},
-      {"Anglés", "ANGLéS"},
-      {"", ""},
+      {"Matemàtiques", "M"},         {"Educació Física", "EF"},
+      {"Física i Química", "FQ"},    {"Història del Món Contemporani", "HC"},
+      {"Tecnologia II", "TI"},       {"Informàtica", "INFORMàTIC"},
+      {"Anglés", "ANGLéS"},          {"", ""},
       {"Biología y geología", "BG"},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(LongCode(name), code) << name;
@@ -78,8 +74,7 @@ TEST(ConvertSubjects, RowFields) {
   EXPECT_EQ(rows[1].at("DENIVEL"), "");  // a course missing from CURSOST is no error
   EXPECT_EQ(rows[1].at("DECURSO"), "");
   EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"LEN", "MAT1"}));
-  EXPECT_EQ(f.run.SeenSubjectNames,
-            (NameList{"Matemàtiques", "Valencià: Llengua i Literatura"}));
+  EXPECT_EQ(f.run.SeenSubjectNames, (NameList{"Matemàtiques", "Valencià: Llengua i Literatura"}));
 }
 
 TEST(ConvertSubjects, NamesInTheTextLanguage) {
@@ -102,16 +97,16 @@ TEST(ConvertSubjects, SameCodeAndNameMergeIntoOneSubject) {
     const char* courseNo;
   };
   const Case cases[] = {
-      {"K1", "ESO", "1"},     // same course
-      {"K2", "ESO", ""},      // same level, another course
-      {"K3", "", ""},         // another level and course
-      {"K4", "", "1"},        // another level, same course number
-      {"MISSING", "", ""},    // no course row: empty level and course
+      {"K1", "ESO", "1"},   // same course
+      {"K2", "ESO", ""},    // same level, another course
+      {"K3", "", ""},       // another level and course
+      {"K4", "", "1"},      // another level, same course number
+      {"MISSING", "", ""},  // no course row: empty level and course
   };
   for (const Case& c : cases) {
     ImportFixture f;
-    const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques", ""},
-                                  {"MAT", c.secondCourse, "Matemàtiques", ""}});
+    const auto rows = Convert(
+        f, {{"MAT", "K1", "Matemàtiques", ""}, {"MAT", c.secondCourse, "Matemàtiques", ""}});
     ASSERT_EQ(rows.size(), 1u) << c.secondCourse;
     EXPECT_EQ(rows[0].at("DENIVEL"), c.level) << c.secondCourse;
     EXPECT_EQ(rows[0].at("DECURSO"), c.courseNo) << c.secondCourse;
@@ -127,25 +122,34 @@ TEST(ConvertSubjects, CodesAndNames) {
   };
   const std::vector<Case> cases = {
       {"same name, other code: a second row",
-       {Plain("MAT1", "Mates"), Plain("MAT2", "Mates")}, {"MAT1", "MAT2"}, {"MAT1", "MAT2"}},
+       {Plain("MAT1", "Mates"), Plain("MAT2", "Mates")},
+       {"MAT1", "MAT2"},
+       {"MAT1", "MAT2"}},
       {"names compare with letter case",
-       {Plain("TUT1", "Tutoria"), Plain("TUT2", "TUTORIA")}, {"TUT1", "TUT2"}, {"TUT1", "TUT2"}},
+       {Plain("TUT1", "Tutoria"), Plain("TUT2", "TUTORIA")},
+       {"TUT1", "TUT2"},
+       {"TUT1", "TUT2"}},
       {"long code of a new name: first 8 and last 2",
-       {Plain("ABCDEFGHIJKL", "Mates"), Plain("X", "Y")}, {"ABCDEFGHKL", "X"},
+       {Plain("ABCDEFGHIJKL", "Mates"), Plain("X", "Y")},
+       {"ABCDEFGHKL", "X"},
        {"ABCDEFGHIJ", "X"}},
       {"long code of a seen name is kept whole",
-       {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates")}, {"X", "ABCDEFGHIJ"},
+       {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates")},
+       {"X", "ABCDEFGHIJ"},
        {"X", "ABCDEFGHIJ"}},
       // The mends: a taken code never merges a subject of another name into
       // the holder's row; it gets a code and a row of its own.
       {"new name, taken code",
-       {Plain("MAT", "Matemàtiques"), Plain("MAT", "Física")}, {"MAT", "MAT1"}, {"MAT", "MAT"}},
+       {Plain("MAT", "Matemàtiques"), Plain("MAT", "Física")},
+       {"MAT", "MAT1"},
+       {"MAT", "MAT"}},
       {"new name, taken code of ten characters",
        {Plain("ABCDEFGHIJ", "A"), Plain("ABCDEFGHIJ", "B"), Plain("ABCDEFGHIJ", "C")},
        {"ABCDEFGHIJ", "ABCDEFGHI1", "ABCDEFGHI2"},
        {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHIJ"}},
       {"new name, cut code taken",
-       {Plain("ABCDEFGHKL", "A"), Plain("ABCDEFGHIJKL", "B")}, {"ABCDEFGHKL", "ABCDEFGHK1"},
+       {Plain("ABCDEFGHKL", "A"), Plain("ABCDEFGHIJKL", "B")},
+       {"ABCDEFGHKL", "ABCDEFGHK1"},
        {"ABCDEFGHKL", "ABCDEFGHIJ"}},
   };
   for (const Case& c : cases) {
@@ -158,7 +162,8 @@ TEST(ConvertSubjects, CodesAndNames) {
 
 TEST(ConvertSubjects, TheListsHoldCodesAsGivenOut) {
   ImportFixture f;
-  Convert(f, {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates"), Plain("ABCDEFGHIJKL", "Física")});
+  Convert(f,
+          {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates"), Plain("ABCDEFGHIJKL", "Física")});
   // A seen name keeps its code whole in the list; the new name then finds it taken.
   EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"ABCDEFGHI1", "ABCDEFGHIJKL", "X"}));
 }
@@ -180,8 +185,8 @@ TEST(ConvertSubjects, MergeIntoTheSubjectOfTheSameCodeAndName) {
 
 TEST(ConvertSubjects, LongCodeMetAgainMerges) {
   ImportFixture f;
-  const auto rows = Convert(f, {{"ABCDEFGHIJKL", "K1", "Mates", ""},
-                                {"ABCDEFGHIJKL", "K2", "Mates", ""}});
+  const auto rows =
+      Convert(f, {{"ABCDEFGHIJKL", "K1", "Mates", ""}, {"ABCDEFGHIJKL", "K2", "Mates", ""}});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("COD"), "ABCDEFGHKL");
   EXPECT_EQ(rows[0].at("DECURSO"), "");
@@ -203,8 +208,9 @@ TEST(ConvertSubjects, MissingAttributeNamesElementAndAttribute) {
   ImportFixture f;
   f.CreateTable(WorkTable::CursosT, kCourses);
   f.state.TextLanguage = "CASTELLANO";
-  f.LoadDoc(Centro("<contenidos><contenido codigo=\"A\" curso=\"K1\" nombre_cas=\"A\"/>"
-                   "<contenido codigo=\"B\" curso=\"K1\" nombre_val=\"B\"/></contenidos>"));
+  f.LoadDoc(
+      Centro("<contenidos><contenido codigo=\"A\" curso=\"K1\" nombre_cas=\"A\"/>"
+             "<contenido codigo=\"B\" curso=\"K1\" nombre_val=\"B\"/></contenidos>"));
   try {
     ConvertSubjects(f.run);
     FAIL() << "no error";

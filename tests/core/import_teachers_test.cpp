@@ -21,14 +21,18 @@ struct Teacher {
 std::string Docentes(const std::vector<Teacher>& teachers) {
   std::string xml = "<docentes>";
   for (const Teacher& t : teachers)
-    xml += "<docente apellido1=\"" + t.surname1 + "\" apellido2=\"" + t.surname2 +
-           "\" nombre=\"" + t.name + "\" documento=\"" + t.document + "\" fecha_ingreso=\"" +
-           t.joined + "\" ensenanza=\"" + t.teaching + "\"/>";
+    xml += "<docente apellido1=\"" + t.surname1 + "\" apellido2=\"" + t.surname2 + "\" nombre=\"" +
+           t.name + "\" documento=\"" + t.document + "\" fecha_ingreso=\"" + t.joined +
+           "\" ensenanza=\"" + t.teaching + "\"/>";
   return xml + "</docentes>";
 }
 
 TEST(ConvertTeachers, NamesAndCodesFromInitials) {
-  struct Case { Teacher teacher; const char* fullName; const char* code; };
+  struct Case {
+    Teacher teacher;
+    const char* fullName;
+    const char* code;
+  };
   const std::vector<Case> cases = {
       {{"García", "López", "Ana"}, "García López, Ana", "GLA"},
       {{"Gómez", "Lara", "Andrés"}, "Gómez Lara, Andrés", "GLA1"},
@@ -71,8 +75,9 @@ TEST(ConvertTeachers, NumbersWithoutLeadingZeros) {
 
 TEST(ConvertTeachers, KeepsDocumentDateAndTeachingAsText) {
   ImportFixture f;
-  f.LoadDoc(Centro(Docentes({{"García", "López", "Ana", " 12345678Z ", "2001-09-01T00:00:00", "ESO"},
-                             {"Pérez", "Mas", "Rosa", "X1234567L", "1/9/2001", "BACHILLER"}})));
+  f.LoadDoc(
+      Centro(Docentes({{"García", "López", "Ana", " 12345678Z ", "2001-09-01T00:00:00", "ESO"},
+                       {"Pérez", "Mas", "Rosa", "X1234567L", "1/9/2001", "BACHILLER"}})));
 
   ConvertTeachers(f.run);
 
@@ -104,13 +109,13 @@ TEST(ConvertTeachers, EveryTeacherCountsEvenASingleOne) {
 
 TEST(ConvertTeachers, MissingAttributeNamesElementAndAttribute) {
   ImportFixture f;
-  f.LoadDoc(Centro(
-      "<docentes>"
-      "<docente apellido1=\"García\" apellido2=\"López\" nombre=\"Ana\" documento=\"1\" "
-      "fecha_ingreso=\"\" ensenanza=\"\"/>"
-      "<docente apellido1=\"Pérez\" nombre=\"Rosa\" documento=\"2\" "
-      "fecha_ingreso=\"\" ensenanza=\"\"/>"
-      "</docentes>"));
+  f.LoadDoc(
+      Centro("<docentes>"
+             "<docente apellido1=\"García\" apellido2=\"López\" nombre=\"Ana\" documento=\"1\" "
+             "fecha_ingreso=\"\" ensenanza=\"\"/>"
+             "<docente apellido1=\"Pérez\" nombre=\"Rosa\" documento=\"2\" "
+             "fecha_ingreso=\"\" ensenanza=\"\"/>"
+             "</docentes>"));
   try {
     ConvertTeachers(f.run);
     FAIL() << "no error";

@@ -140,8 +140,8 @@ TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui_.errors.empty() ? "" : ui_.errors[0]);
   EXPECT_EQ(ui_.questions.size(), 2u);
 
-  ExpectTable(WorkTable::CursosT, {{"1ES", "M", "ESO", "1", "C1", "1ESO"},
-                                   {"1BA", "M", "BAT", "1", "C2", "1BAT"}});
+  ExpectTable(WorkTable::CursosT,
+              {{"1ES", "M", "ESO", "1", "C1", "1ESO"}, {"1BA", "M", "BAT", "1", "C2", "1BAT"}});
   ExpectTable(WorkTable::GruposT,
               {{"1ESOA", "M", "ESO", "1", "A", "1ESOA", "C1", "1r ESO A", "3", "GLA"},
                {"1ESOB", "M", "ESO", "1", "B", "1ESOB", "C1", "1r ESO B", "3", "PSJ"},
@@ -153,25 +153,29 @@ TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
                {"MAT2", "M", "Matemàtiques", "", "", "F", "BAT", "1", "MAT2"},
                {"*345", "GUàRDIA", "Guàrdia", "", "12345", "T", "", "", "12345"},
                {"*999", "REUNIó", "Reunió", "", "999", "T", "", "", "999"}});
-  ExpectTable(WorkTable::ProfT,
-              {{"GLA", "García López, Ana", "", "111A", "", "01/09/2010", "3"},
-               {"PSJ", "Pérez Soler, Joan", "", "222B", "", "01/09/2015", "3"},
-               {"MRP", "Martí Ros, Pau", "", "333C", "", "01/09/2020", "5"}});
+  ExpectTable(WorkTable::ProfT, {{"GLA", "García López, Ana", "", "111A", "", "01/09/2010", "3"},
+                                 {"PSJ", "Pérez Soler, Joan", "", "222B", "", "01/09/2015", "3"},
+                                 {"MRP", "Martí Ros, Pau", "", "333C", "", "01/09/2020", "5"}});
   ExpectTable(WorkTable::AulaT,
               {{"A101", "Aula 101", "", "", "", "A101"}, {"LAB", "Laboratori", "", "", "", "LAB"}});
   ExpectTable(
       WorkTable::AsigT,
-      {{"MAT1", "GLA", "1ESOA", "A101", "M", "ESO", "1", "A", "2", "11", "", "1ESOA", "C1", "*479", "MAT1"},
-       {"VAL1", "PSJ", "1ESOB", "", "M", "ESO", "1", "B", "1", "1", "", "1ESOB", "C1", "*479", "VAL1"},
+      {{"MAT1", "GLA", "1ESOA", "A101", "M", "ESO", "1", "A", "2", "11", "", "1ESOA", "C1", "*479",
+        "MAT1"},
+       {"VAL1", "PSJ", "1ESOB", "", "M", "ESO", "1", "B", "1", "1", "", "1ESOB", "C1", "*479",
+        "VAL1"},
        {"EF", "", "1ESOB", "A101", "M", "ESO", "1", "B", "1", "1", "", "1ESOB", "C1", "*479", "EF"},
-       {"EF", "MRP", "1BATA", "LAB", "M", "BAT", "1", "A", "1", "1", "", "1BATA", "C2", "*479", "EF"},
-       {"MAT1", "PSJ", "1ESOA", "A101", "M", "ESO", "1", "A", "1", "1", "", "1ESOA", "C1", "*479", "MAT1"},
+       {"EF", "MRP", "1BATA", "LAB", "M", "BAT", "1", "A", "1", "1", "", "1BATA", "C2", "*479",
+        "EF"},
+       {"MAT1", "PSJ", "1ESOA", "A101", "M", "ESO", "1", "A", "1", "1", "", "1ESOA", "C1", "*479",
+        "MAT1"},
        {"*345", "GLA", "", "", "", "", "", "", "2", "11", "", "", "", "*345", "12345"},
        {"*999", "MRP", "", "", "", "", "", "", "1", "1", "", "", "", "*999", "999"},
        {"", "PSJ", "", "", "", "", "", "", "1", "1", "", "", "", "", "77777"}});
 
   Listing slots;
-  const char* days[] = {"Dilluns", "Dimarts", "Dimecres", "Dijous", "Divendres", "Dissabte", "Diumenge"};
+  const char* days[] = {"Dilluns",   "Dimarts",  "Dimecres", "Dijous",
+                        "Divendres", "Dissabte", "Diumenge"};
   const char* times[][2] = {{"08:00", "08:55"}, {"08:55", "09:50"}};
   for (int slot = 1; slot <= 2; ++slot)
     for (int day = 1; day <= 7; ++day)
@@ -180,7 +184,7 @@ TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
                        times[slot - 1][0], times[slot - 1][1], "55", std::to_string(slot), "P1"});
   ExpectTable(WorkTable::DiasHorasT, slots);
 
-  const std::map<std::string, long> rows = {{"ASIGNOMT", 6}, {"ASIGT", 8},   {"AULAT", 2},
+  const std::map<std::string, long> rows = {{"ASIGNOMT", 6}, {"ASIGT", 8},       {"AULAT", 2},
                                             {"CURSOST", 2},  {"DIASHORAST", 14}, {"GRUPOST", 3},
                                             {"PROFT", 3}};
   EXPECT_EQ(result.rowsPerTable, rows);
@@ -214,7 +218,7 @@ TEST_F(WholeRunTest, AllTemplatesKeepsTheCatalogueAndEveryone) {
   // Every catalogue class (3 contents x 3 groups of C1, 2 of C2) with 4 hours,
   // then every teacher's occupations of all templates.
   const std::map<std::string, long> rows = {{"ASIGNOMT", 6}, {"ASIGT", 11 + 4}, {"AULAT", 2},
-                                            {"CURSOST", 2},  {"DIASHORAST", 0},  {"GRUPOST", 4},
+                                            {"CURSOST", 2},  {"DIASHORAST", 0}, {"GRUPOST", 4},
                                             {"PROFT", 4}};
   EXPECT_EQ(result.rowsPerTable, rows);
   const std::vector<Row> classes = ReadRows(work_ / "ASIGT.DBF");

@@ -55,7 +55,8 @@ long Total(const Bag<Key>& bag) {
   return total;
 }
 
-// What a document says of one template's sessions (or every template's, when `onlyTemplate` is null).
+// What a document says of one template's sessions (or every template's, when `onlyTemplate` is
+// null).
 struct Sessions {
   Bag<ClassKey> classes;
   Bag<OccupationKey> occupations;
@@ -65,8 +66,8 @@ Sessions SessionsOf(const XmlDocument& doc, const std::string& onlyTemplate) {
   Sessions s;
   for (const XmlElement& e : doc.SelectNodes(itaca::kGroupSessions))
     if (e.Attribute("plantilla") == onlyTemplate)
-      ++s.classes[{e.Attribute("grupo"), e.Attribute("curso"), e.Attribute("contenido"), e.Attribute("docente"),
-                   e.Attribute("aula")}];
+      ++s.classes[{e.Attribute("grupo"), e.Attribute("curso"), e.Attribute("contenido"),
+                   e.Attribute("docente"), e.Attribute("aula")}];
   for (const XmlElement& e : doc.SelectNodes(itaca::kOccupationSessions))
     if (e.Attribute("plantilla") == onlyTemplate)
       ++s.occupations[{e.Attribute("ocupacion"), e.Attribute("docente")}];
@@ -104,7 +105,8 @@ class RoundTrip : public ::testing::TestWithParam<const char*> {
     ScriptedUi ui;
     AnswerAsTheGuideSays(ui, document_);
     const ImportResult imported = RunItacaToZarbo(state, ui);
-    ASSERT_EQ(imported.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.front());
+    ASSERT_EQ(imported.outcome, JobOutcome::Finished)
+        << (ui.errors.empty() ? "" : ui.errors.front());
     template_ = state.SelectedTemplate;
   }
 
@@ -141,7 +143,8 @@ TEST_P(RoundTrip, EverySessionOfTheChosenTemplateComesBackWithItsCodes) {
   EXPECT_EQ(got.occupations, expected.occupations);
   // Nothing of the other template, nothing under another template code.
   EXPECT_EQ(Total(got.classes), static_cast<long>(written->CountNodes(itaca::kGroupSessions)));
-  EXPECT_EQ(Total(got.occupations), static_cast<long>(written->CountNodes(itaca::kOccupationSessions)));
+  EXPECT_EQ(Total(got.occupations),
+            static_cast<long>(written->CountNodes(itaca::kOccupationSessions)));
   EXPECT_EQ(result.counters.classRecords + result.counters.occupationRecords, solution.rows);
 }
 
@@ -153,8 +156,8 @@ TEST_P(RoundTrip, UnplacedSessionsArePassedOverAndTheFiguresAddUp) {
   const ExportResult result = ConvertBack(ui);
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.front());
   const ExportCounters& c = result.counters;
-  const long passedOver = c.notPlaced + c.unknownGroup + c.unknownSubject + c.unknownOccupation + c.unknownSlot +
-                          c.occupationUnknownTeacher;
+  const long passedOver = c.notPlaced + c.unknownGroup + c.unknownSubject + c.unknownOccupation +
+                          c.unknownSlot + c.occupationUnknownTeacher;
   EXPECT_EQ(c.classRecords + c.occupationRecords + passedOver, solution.rows);
   EXPECT_EQ(c.notPlaced, solution.unplaced);
   EXPECT_EQ(c.classRecords + c.occupationRecords, solution.placed);
@@ -180,7 +183,8 @@ TEST_P(RoundTrip, SampleSolutionIsAPlainDbaseTableWithoutClashes) {
   for (const Row& row : rows) {
     const long long day = StrToInt(row.at("DIA"));
     const long long hour = StrToInt(row.at("HORA"));
-    EXPECT_TRUE(day >= 0 && day <= 5 && hour >= 0 && hour <= solution.slotsPerDay) << day << " " << hour;
+    EXPECT_TRUE(day >= 0 && day <= 5 && hour >= 0 && hour <= solution.slotsPerDay)
+        << day << " " << hour;
     EXPECT_EQ(day == 0, hour == 0);
     if (row.at("TAREA") == row.at("ASIG")) {
       ++taskRows;
@@ -201,7 +205,8 @@ TEST_P(RoundTrip, SampleSolutionIsAPlainDbaseTableWithoutClashes) {
 
   DbfTable table;
   table.Open(solution.file, OpenMode::Shared);
-  EXPECT_EQ(table.FieldNames(), (std::vector<std::string>{"ASIG", "TAREA", "DIA", "HORA", "CODGRUPO", "PROF", "AULA"}));
+  EXPECT_EQ(table.FieldNames(),
+            (std::vector<std::string>{"ASIG", "TAREA", "DIA", "HORA", "CODGRUPO", "PROF", "AULA"}));
 
   std::string out;
   const int code = test::RunPython(
@@ -224,8 +229,9 @@ TEST_P(RoundTrip, SampleSolutionIsAPlainDbaseTableWithoutClashes) {
   for (; std::getline(lines, line); ++i) {
     ASSERT_LT(i, rows.size());
     const Row& r = rows[i];
-    EXPECT_EQ(Utf8ToCp1252(line), r.at("ASIG") + "|" + r.at("TAREA") + "|" + r.at("DIA") + "|" + r.at("HORA") + "|" +
-                        r.at("CODGRUPO") + "|" + r.at("PROF") + "|" + r.at("AULA"));
+    EXPECT_EQ(Utf8ToCp1252(line), r.at("ASIG") + "|" + r.at("TAREA") + "|" + r.at("DIA") + "|" +
+                                      r.at("HORA") + "|" + r.at("CODGRUPO") + "|" + r.at("PROF") +
+                                      "|" + r.at("AULA"));
   }
   EXPECT_EQ(i, rows.size());
 }
@@ -242,7 +248,8 @@ TEST(SampleSolution, SaysWhichTableIsMissing) {
     tools::MakeSampleSolution(dir.path(), {});
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("No existe la tabla DIASHORAST"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("No existe la tabla DIASHORAST"), std::string::npos)
+        << e.what();
   }
   EXPECT_FALSE(fs::exists(dir / "SOLUC.DBF"));
 }

@@ -84,8 +84,10 @@ TEST(SessionLineTest, OrderIsRightAlignedInTwoAndCutToThree) {
     const char* order;
     const char* expected;
   };
-  const Case cases[] = {{"1", " 1 de 08:00 a 08:55"},  {"10", "10 de 08:00 a 08:55"},
-                        {"123", "123 de 08:00 a 08:55"}, {"1234", "123 de 08:00 a 08:55"},
+  const Case cases[] = {{"1", " 1 de 08:00 a 08:55"},
+                        {"10", "10 de 08:00 a 08:55"},
+                        {"123", "123 de 08:00 a 08:55"},
+                        {"1234", "123 de 08:00 a 08:55"},
                         {"", " de 08:00 a 08:55"}};
   for (const Case& c : cases)
     EXPECT_EQ(SessionLine(c.order, "08:00", "08:55"), c.expected) << "order '" << c.order << "'";
@@ -197,9 +199,9 @@ TEST_F(TemplateModelTest, ContinueRefusesACodeTheDocumentLacks) {
 }
 
 TEST_F(TemplateModelTest, SingleTemplateIsReadLikeAnyOther) {
-  SetUpDocument(Document({Template("A1", "Matí", "Mañana", "M")},
-                         {Session("A1", "L", "2", "09:00", "09:55"),
-                          Session("A1", "L", "1", "08:00", "08:55")}));
+  SetUpDocument(Document(
+      {Template("A1", "Matí", "Mañana", "M")},
+      {Session("A1", "L", "2", "09:00", "09:55"), Session("A1", "L", "1", "08:00", "08:55")}));
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1"}));
@@ -240,8 +242,8 @@ TEST_F(TemplateModelTest, LinesAreSortedIgnoringLetterCase) {
 }
 
 TEST_F(TemplateModelTest, DocumentWithoutTemplatesListsNoCode) {
-  SetUpDocument(Document({}, {Session("", "L", "1", "08:00", "08:55"),
-                              Session("", "L", "2", "09:00", "09:55")}));
+  SetUpDocument(Document(
+      {}, {Session("", "L", "1", "08:00", "08:55"), Session("", "L", "2", "09:00", "09:55")}));
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_TRUE(model.TemplateCodes().empty());

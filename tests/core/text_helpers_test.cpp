@@ -13,11 +13,19 @@ TEST(TextHelpers, Trims) {
   EXPECT_EQ(AllTrim(" x\t"), "x\t");
   EXPECT_EQ(LTrim("  a "), "a ");
   EXPECT_EQ(RTrim("  a "), "  a");
-  EXPECT_EQ(AllTrim("\xA0" "a\xA0"), "\xA0" "a\xA0");  // non-breaking spaces stay
+  EXPECT_EQ(AllTrim("\xA0"
+                    "a\xA0"),
+            "\xA0"
+            "a\xA0");  // non-breaking spaces stay
 }
 
 TEST(TextHelpers, LeftAndRightChars) {
-  struct Case { const char* text; int n; const char* left; const char* right; };
+  struct Case {
+    const char* text;
+    int n;
+    const char* left;
+    const char* right;
+  };
   const Case cases[] = {
       {"abc", 2, "ab", "bc"}, {"abc", 3, "abc", "abc"}, {"abc", 5, "abc", "abc"},
       {"abc", 0, "", ""},     {"abc", -1, "", ""},      {"", 2, "", ""},
@@ -65,10 +73,11 @@ TEST(TextHelpers, SubText) {
 TEST(TextHelpers, Integers) {
   EXPECT_EQ(IntToStr(-1350), "-1350");
   EXPECT_EQ(IntToStr(10), "10");
-  const std::pair<const char*, long long> good[] = {
-      {"08", 8}, {" 1", 1}, {"  12", 12}, {"-5", -5}, {"$1A2B", 0x1A2B}, {"$ff", 255}};
+  const std::pair<const char*, long long> good[] = {{"08", 8},  {" 1", 1},         {"  12", 12},
+                                                    {"-5", -5}, {"$1A2B", 0x1A2B}, {"$ff", 255}};
   for (const auto& [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
-  for (const char* bad : {"", " ", "8:", "1 ", "$", "$xyz", "12a", "0x10", "99999999999999999999"}) {
+  for (const char* bad :
+       {"", " ", "8:", "1 ", "$", "$xyz", "12a", "0x10", "99999999999999999999"}) {
     try {
       StrToInt(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";

@@ -37,16 +37,16 @@ TEST_F(TimeSlotsTest, NoLinesGiveAnEmptyTableWithTheFullLayout) {
   EXPECT_TRUE(Build({}).empty());
   DbfTable table;
   table.Open(dir_ / "DIASHORAST.DBF", OpenMode::Shared);
-  EXPECT_EQ(table.FieldNames(),
-            (std::vector<std::string>{"DIHO", "CODDIHO", "DIA", "TEXTODIA", "HORA", "TEXTOHOR",
-                                      "HORADESDE", "HORAHASTA", "MINUTOS", "SESION_ORDEN",
-                                      "PLANTILLA"}));
+  EXPECT_EQ(
+      table.FieldNames(),
+      (std::vector<std::string>{"DIHO", "CODDIHO", "DIA", "TEXTODIA", "HORA", "TEXTOHOR",
+                                "HORADESDE", "HORAHASTA", "MINUTOS", "SESION_ORDEN", "PLANTILLA"}));
 }
 
 TEST_F(TimeSlotsTest, OneLineGivesSevenDaysMondayFirst) {
   const std::vector<Row> rows = Build({" 1 de 08:00 a 08:55"});
   ASSERT_EQ(rows.size(), 7u);
-  const Row monday = {{"DIHO", "11"},         {"CODDIHO", ""},         {"DIA", "1"},
+  const Row monday = {{"DIHO", "11"},          {"CODDIHO", ""},        {"DIA", "1"},
                       {"TEXTODIA", "Dilluns"}, {"HORA", "1"},          {"TEXTOHOR", "1"},
                       {"HORADESDE", "08:00"},  {"HORAHASTA", "08:55"}, {"MINUTOS", "55"},
                       {"SESION_ORDEN", "1"},   {"PLANTILLA", "PLANT1"}};
@@ -81,11 +81,10 @@ TEST_F(TimeSlotsTest, CastilianNamesOnlyForTheExactText) {
 }
 
 TEST_F(TimeSlotsTest, SlotsAreNumberedByPlaceNotByOrder) {
-  std::vector<std::string> lines = {" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50",
-                                    " 3 de 09:50 a 10:45", " 5 de 11:15 a 12:10",
-                                    " 6 de 12:10 a 13:05", " 7 de 13:05 a 14:00",
-                                    " 8 de 14:00 a 14:55", " 9 de 15:00 a 15:55",
-                                    "10 de 15:55 a 16:50", "11 de 23:00 a 00:30"};
+  std::vector<std::string> lines = {
+      " 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50", " 3 de 09:50 a 10:45", " 5 de 11:15 a 12:10",
+      " 6 de 12:10 a 13:05", " 7 de 13:05 a 14:00", " 8 de 14:00 a 14:55", " 9 de 15:00 a 15:55",
+      "10 de 15:55 a 16:50", "11 de 23:00 a 00:30"};
   const std::vector<Row> rows = Build(lines);
   ASSERT_EQ(rows.size(), 70u);
 
@@ -114,7 +113,8 @@ TEST_F(TimeSlotsTest, BadLinesNameTheTemplateDayOrderAndValue) {
       {" 1 de 8:00 a 8:55", "'1': la hora de inicio (hora_desde) '8:00"},
       {" 2 de 08:00:00 a 09:00:00", "'2': la hora de inicio (hora_desde) '08:00:00"},
       {" 3 de 08:00 a  a", "'3': la hora de fin (hora_hasta) ' a"},
-      {"123 de 08:00 a 08:55", "'123': el orden (sesion_orden) debe ser un número de una o dos cifras."},
+      {"123 de 08:00 a 08:55",
+       "'123': el orden (sesion_orden) debe ser un número de una o dos cifras."},
       {"", "'': el orden (sesion_orden) debe ser un número de una o dos cifras."},
   };
   state_.SelectedTemplate = "P1";

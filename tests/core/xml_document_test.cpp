@@ -22,7 +22,8 @@ std::vector<std::string> Codes(const std::vector<XmlElement>& elements) {
 constexpr const char* kRooms =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<centro codigo=\"46000001\">"
-    "<aulas><aula codigo=\"A1\"/><?aula codigo=\"PI\"?><aula codigo=\"A2\"><aula codigo=\"deep\"/></aula></aulas>"
+    "<aulas><aula codigo=\"A1\"/><?aula codigo=\"PI\"?><aula codigo=\"A2\"><aula "
+    "codigo=\"deep\"/></aula></aulas>"
     "<docentes><docente codigo=\"D1\"/></docentes>"
     "<aulas><!-- second container --><aula codigo=\"A3\"/></aulas>"
     "</centro>";
@@ -65,18 +66,23 @@ TEST(XmlDocumentPaths, AnEmptyDocumentHasNothing) {
 }
 
 TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
-  struct Case { std::u8string_view stored; const char* read; };
+  struct Case {
+    std::u8string_view stored;
+    const char* read;
+  };
   const Case cases[] = {
       {u8"Matemáticas", "Matemáticas"},
       {u8"Educació Física", "Educació Física"},
-      {u8"Niño €5 – “citas”", "Niño €5 \x96 \x93" "citas\x94"},
+      {u8"Niño €5 – “citas”",
+       "Niño €5 \x96 \x93"
+       "citas\x94"},
       {u8"Łódź 日本", "?ód? ??"},
       {u8"  con blancos  ", "  con blancos  "},  // trimming is the caller's business
       {u8"a &amp; b &lt; c &#233; &#x20AC;", "a & b < c é €"},
   };
   for (const Case& c : cases) {
-    const std::string xml = Utf8(u8"<centro><aulas><aula nombre=\"") + Utf8(c.stored) +
-                            "\"/></aulas></centro>";
+    const std::string xml =
+        Utf8(u8"<centro><aulas><aula nombre=\"") + Utf8(c.stored) + "\"/></aulas></centro>";
     XmlDocument doc;
     ASSERT_TRUE(doc.LoadBytes(xml, "x.xml")) << doc.LoadError();
     const XmlElement room = doc.SelectSingleNode("/centro/aulas/aula");
@@ -86,9 +92,10 @@ TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
 
 TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes(
-      "<centro><aulas><aula codigo=\"1\"/><x/><aula codigo=\"2\"/><aula nombre=\"sin\"/></aulas></centro>",
-      "x.xml"));
+  ASSERT_TRUE(
+      doc.LoadBytes("<centro><aulas><aula codigo=\"1\"/><x/><aula codigo=\"2\"/><aula "
+                    "nombre=\"sin\"/></aulas></centro>",
+                    "x.xml"));
   const std::vector<XmlElement> rooms = doc.SelectNodes("/centro/aulas/aula");
   ASSERT_EQ(rooms.size(), 3u);
   EXPECT_TRUE(rooms[2].HasAttribute("nombre"));
@@ -98,14 +105,16 @@ TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
     rooms[2].Attribute("codigo");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(),
-                 "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 3 del documento ITACA.");
+    EXPECT_STREQ(
+        e.what(),
+        "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 3 del documento ITACA.");
   }
   try {
     doc.DocumentElement().Attribute("version");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Falta el atributo \"version\" en el elemento /centro nº 1 del documento ITACA.");
+    EXPECT_STREQ(e.what(),
+                 "Falta el atributo \"version\" en el elemento /centro nº 1 del documento ITACA.");
   }
 }
 
@@ -118,7 +127,11 @@ TEST(XmlDocumentAttributes, ReadingFromAMissingElementIsAnError) {
 }
 
 TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
-  struct Case { const char* name; std::string bytes; const char* expected; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  };
   using namespace std::string_literals;
   const Case cases[] = {
       {"empty", "", "no tiene elemento raíz"},
@@ -131,16 +144,22 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
       {"two roots", "<centro/><centro/>", "más de un elemento raíz"},
       {"text after the root", "<centro/>basura", "texto fuera del elemento raíz"},
       {"text before the root", "basura<centro/>", "texto fuera del elemento raíz"},
-      {"late declaration", "<!-- c --><?xml version=\"1.0\"?><centro/>", "declaración XML no está al principio"},
+      {"late declaration", "<!-- c --><?xml version=\"1.0\"?><centro/>",
+       "declaración XML no está al principio"},
       {"bad attribute", "<centro codigo=1/>", "atributo mal formado"},
-      {"repeated attribute", "<centro>\n <aulas><aula codigo=\"1\" nombre=\"A\" codigo=\"2\"/></aulas></centro>",
+      {"repeated attribute",
+       "<centro>\n <aulas><aula codigo=\"1\" nombre=\"A\" codigo=\"2\"/></aulas></centro>",
        "el elemento aula tiene dos veces el atributo \"codigo\" (línea 2, columna 9)"},
       {"repeated attribute on the root", "<centro a=\"1\" a=\"1\"/>",
        "el elemento centro tiene dos veces el atributo \"a\""},
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
        "codificación \"EBCDIC-US\" no está admitida"},
-      {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>", "secuencia UTF-8 no válida en la línea 2"},
-      {"latin-1 bytes without declaration", "<centro n=\"Mar\xED" "a\"/>", "secuencia UTF-8 no válida"},
+      {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>",
+       "secuencia UTF-8 no válida en la línea 2"},
+      {"latin-1 bytes without declaration",
+       "<centro n=\"Mar\xED"
+       "a\"/>",
+       "secuencia UTF-8 no válida"},
       {"NUL byte", "<centro/>\0"s, "carácter nulo"},
       {"UTF-16 declared, 8-bit written", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><centro/>",
        "no está escrito en UTF-16"},
@@ -149,14 +168,14 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
        "declara la codificación \"UTF-8\""},
       {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"},
       {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "UTF-32"},
-      {"UTF-8 mark, latin-1 declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",
-       "marca de UTF-8"},
+      {"UTF-8 mark, latin-1 declared",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "marca de UTF-8"},
       {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"},
   };
   for (const Case& c : cases) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadBytes("<centro><aulas><aula codigo=\"1\"/><aula codigo=\"2\"/></aulas></centro>",
-                              "previo.xml"));
+    ASSERT_TRUE(doc.LoadBytes(
+        "<centro><aulas><aula codigo=\"1\"/><aula codigo=\"2\"/></aulas></centro>", "previo.xml"));
     EXPECT_FALSE(doc.LoadBytes(c.bytes, "horario.xml")) << c.name;
     const std::string& error = doc.LoadError();
     EXPECT_NE(error.find("\"horario.xml\""), std::string::npos) << c.name << ": " << error;
@@ -189,24 +208,38 @@ TEST(XmlDocumentLoad, ReadsFilesAndNamesTheMissingOnes) {
 // A DOCTYPE is never followed; one that declares entities is refused, since
 // its entities would be neither expanded nor kept as the author meant.
 TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
-  struct Case { const char* name; const char* doctype; bool refused; };
+  struct Case {
+    const char* name;
+    const char* doctype;
+    bool refused;
+  };
   const Case cases[] = {
-      {"external file entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>", true},
+      {"external file entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>",
+       true},
       {"network entity", "<!DOCTYPE centro [<!ENTITY e SYSTEM \"http://198.51.100.1/x\">]>", true},
       {"external DTD", "<!DOCTYPE centro SYSTEM \"http://198.51.100.1/centro.dtd\">", false},
       {"parameter entity",
-       "<!DOCTYPE centro [<!ENTITY % p SYSTEM \"http://198.51.100.1/p.dtd\"> %p; <!ENTITY e \"x\">]>", true},
+       "<!DOCTYPE centro [<!ENTITY % p SYSTEM \"http://198.51.100.1/p.dtd\"> %p; <!ENTITY e "
+       "\"x\">]>",
+       true},
       {"billion laughs",
-       "<!DOCTYPE centro [<!ENTITY e0 \"lol\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
-       "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 \"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">"
-       "<!ENTITY e4 \"&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;\"><!ENTITY e5 \"&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;\">"
-       "<!ENTITY e6 \"&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;\"><!ENTITY e7 \"&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;\">"
-       "<!ENTITY e8 \"&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;\"><!ENTITY e9 \"&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;\">"
-       "<!ENTITY e \"&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;\">]>", true},
+       "<!DOCTYPE centro [<!ENTITY e0 \"lol\"><!ENTITY e1 "
+       "\"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
+       "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 "
+       "\"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">"
+       "<!ENTITY e4 \"&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;&e3;\"><!ENTITY e5 "
+       "\"&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;&e4;\">"
+       "<!ENTITY e6 \"&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;&e5;\"><!ENTITY e7 "
+       "\"&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;&e6;\">"
+       "<!ENTITY e8 \"&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;&e7;\"><!ENTITY e9 "
+       "\"&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;&e8;\">"
+       "<!ENTITY e \"&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;&e9;\">]>",
+       true},
   };
   for (const Case& c : cases) {
-    const std::string xml = std::string("<?xml version=\"1.0\"?>") + c.doctype +
-                            "<centro><aulas><aula codigo=\"&e;\">&e;</aula><aula codigo=\"2\"/></aulas></centro>";
+    const std::string xml =
+        std::string("<?xml version=\"1.0\"?>") + c.doctype +
+        "<centro><aulas><aula codigo=\"&e;\">&e;</aula><aula codigo=\"2\"/></aulas></centro>";
     const auto start = std::chrono::steady_clock::now();
     XmlDocument doc;
     const bool loaded = doc.LoadBytes(xml, "dtd.xml");
@@ -214,10 +247,11 @@ TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
     EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.name;
     if (c.refused) {
       EXPECT_FALSE(loaded) << c.name;
-      EXPECT_EQ(doc.LoadError(),
-                "El documento \"dtd.xml\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
-                "programa no admite: no las expande ni las toma como texto. Quite la declaración "
-                "DOCTYPE del documento o pida a ITACA uno nuevo.")
+      EXPECT_EQ(
+          doc.LoadError(),
+          "El documento \"dtd.xml\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
+          "programa no admite: no las expande ni las toma como texto. Quite la declaración "
+          "DOCTYPE del documento o pida a ITACA uno nuevo.")
           << c.name;
       EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
       continue;

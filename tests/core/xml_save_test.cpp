@@ -61,21 +61,24 @@ void ReplaceRoot(XmlDocument& doc) {
 
 struct EncodingCase {
   const char* name;
-  std::string prolog;      // bytes before the root, expected back unchanged
-  std::string root;        // the loaded root, whose "nombre" reads "Aula Música"
-  std::string epilog;      // bytes after the root, expected back unchanged
-  std::string newRoot;     // the root that ReplaceRoot writes, in this encoding
+  std::string prolog;   // bytes before the root, expected back unchanged
+  std::string root;     // the loaded root, whose "nombre" reads "Aula Música"
+  std::string epilog;   // bytes after the root, expected back unchanged
+  std::string newRoot;  // the root that ReplaceRoot writes, in this encoding
 };
 
 std::vector<EncodingCase> EncodingCases() {
   const std::string doctype = "<!DOCTYPE centro [ <!ELEMENT centro ANY> ]>\r\n";
   const std::string loadedRoot =
-      "<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula Música\"/></aulas>\n</centro>";
+      "<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula "
+      "Música\"/></aulas>\n</centro>";
   const std::u16string loadedRoot16 =
-      u"<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula Música\"/></aulas>\n</centro>";
+      u"<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula "
+      u"Música\"/></aulas>\n</centro>";
   const std::u16string newRoot16 =
       u"<centro codigo=\"46\" denominacion=\"Institut – Algemesí €\"><horarios_grupo>"
-      u"<horario_grupo plantilla=\"P1\" dia_semana=\"L\" aula=\"\"/></horarios_grupo><horarios_ocupaciones/></centro>";
+      u"<horario_grupo plantilla=\"P1\" dia_semana=\"L\" "
+      u"aula=\"\"/></horarios_grupo><horarios_ocupaciones/></centro>";
   auto newRoot = [](const std::string& denomination) {
     return "<centro codigo=\"46\" denominacion=\"" + denomination +
            "\"><horarios_grupo><horario_grupo plantilla=\"P1\" dia_semana=\"L\" aula=\"\"/>"
@@ -85,8 +88,11 @@ std::vector<EncodingCase> EncodingCases() {
       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<!-- Exportación ITACA -->\r\n";
   return {
       {"UTF-8",
-       Utf8(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- Exportación ITACA -->\r\n<?itaca v='2'?>\r\n") + doctype,
-       Utf8(u8"<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula Música\"/></aulas>\n</centro>"),
+       Utf8(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- Exportación ITACA -->\r\n<?itaca "
+            u8"v='2'?>\r\n") +
+           doctype,
+       Utf8(u8"<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula "
+            u8"Música\"/></aulas>\n</centro>"),
        "\r\n<!-- fin -->\r\n", newRoot(Utf8(u8"Institut – Algemesí €"))},
       {"UTF-8 with byte order mark",
        Utf8(u8"\uFEFF<?xml version=\"1.0\"?>\n<!-- Exportación -->\n"),
@@ -96,11 +102,13 @@ std::vector<EncodingCase> EncodingCases() {
        Utf8(u8"<centro><aulas><aula nombre=\"Aula Música\"/></aulas></centro>"), "\n",
        newRoot(Utf8(u8"Institut – Algemesí €"))},
       {"ISO-8859-1",
-       "<?xml  version='1.0'   encoding='ISO-8859-1' ?>\r\n<!-- Exportación ITACA -->\r\n<?itaca v='2'?>\r\n" + doctype,
+       "<?xml  version='1.0'   encoding='ISO-8859-1' ?>\r\n<!-- Exportación ITACA -->\r\n<?itaca "
+       "v='2'?>\r\n" +
+           doctype,
        loadedRoot, "\r\n<!-- fin -->", newRoot("Institut &#8211; Algemesí &#8364;")},
       {"windows-1252",
-       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Exportación € ITACA -->\n", loadedRoot,
-       "<?fin?>", newRoot("Institut \x96 Algemesí €")},
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Exportación € ITACA -->\n",
+       loadedRoot, "<?fin?>", newRoot("Institut \x96 Algemesí €")},
       {"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n",
        "<centro><aulas><aula nombre=\"Aula M&#250;sica\"/></aulas></centro>", "",
        newRoot("Institut &#8211; Algemes&#237; &#8364;")},
@@ -130,7 +138,9 @@ TEST(XmlSaveEncodings, RootIsReplacedAndEverythingElseKept) {
     // An independent reader agrees on well-formedness and on the text.
     std::string value;
     EXPECT_EQ(RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &value), 0) << value;
-    EXPECT_EQ(RunCommand("xmllint --xpath 'string(/centro/@denominacion)' '" + file.string() + "'", &value), 0);
+    EXPECT_EQ(RunCommand("xmllint --xpath 'string(/centro/@denominacion)' '" + file.string() + "'",
+                         &value),
+              0);
     if (!value.empty() && value.back() == '\n') value.pop_back();
     EXPECT_EQ(value, Utf8(u8"Institut – Algemesí €"));
 
@@ -165,8 +175,16 @@ TEST(XmlSaveAttributes, KeepTheOrderInWhichTheyWereSet) {
 
 TEST(XmlSaveAttributes, AwkwardValuesComeBackUnchanged) {
   const std::string values[] = {
-      "a & b < c > d", "comillas \" y ' simples", "tab\there", "línea\nnueva", "retorno\r\nfin",
-      "&amp; literal", "  blancos  ", "", "\x81\x8D\x8F\x90\x9D", "]]> fin",
+      "a & b < c > d",
+      "comillas \" y ' simples",
+      "tab\there",
+      "línea\nnueva",
+      "retorno\r\nfin",
+      "&amp; literal",
+      "  blancos  ",
+      "",
+      "\x81\x8D\x8F\x90\x9D",
+      "]]> fin",
   };
   test::TempDir dir;
   XmlDocument doc;
@@ -175,7 +193,8 @@ TEST(XmlSaveAttributes, AwkwardValuesComeBackUnchanged) {
     root.AppendElement("v").SetAttribute("valor", values[i]);
   doc.Save(dir / "v.xml");
   std::string lint;
-  EXPECT_EQ(RunCommand("xmllint --noout '" + (dir / "v.xml").string() + "' 2>&1", &lint), 0) << lint;
+  EXPECT_EQ(RunCommand("xmllint --noout '" + (dir / "v.xml").string() + "' 2>&1", &lint), 0)
+      << lint;
   XmlDocument again;
   ASSERT_TRUE(again.Load(dir / "v.xml")) << again.LoadError();
   const std::vector<XmlElement> read = again.SelectNodes("/centro/v");
@@ -188,7 +207,8 @@ TEST(XmlSaveAttributes, ControlCharactersXmlCannotCarryAreRefused) {
   XmlElement root = doc.AppendDocumentElement("centro");
   XmlElement group = root.AppendElement("horario_grupo");
   try {
-    group.SetAttribute("docente", std::string("12\x01" "34"));
+    group.SetAttribute("docente", std::string("12\x01"
+                                              "34"));
     FAIL() << "no error";
   } catch (const Error& e) {
     const std::string message = e.what();
@@ -220,7 +240,8 @@ void ExpectSaveFails(const fs::path& target, const char* name) {
   } catch (const Error& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("No se puede guardar el documento \"" + target.string() + "\""),
-              std::string::npos) << name << ": " << message;
+              std::string::npos)
+        << name << ": " << message;
   }
 }
 
@@ -251,7 +272,7 @@ TEST(XmlSaveFile, FailureLeavesTargetAndFolderAsTheyWere) {
 
   // A disk that fills up while writing: the file size limit makes write() fail.
   ::signal(SIGXFSZ, SIG_IGN);
-  rlimit old {};
+  rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = 16;

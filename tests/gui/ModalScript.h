@@ -97,7 +97,8 @@ class ModalScript : public QObject {
       }
     } else {
       Done(modal);
-      log << QStringLiteral("unknown: %1").arg(QString::fromLatin1(modal->metaObject()->className()));
+      log << QStringLiteral("unknown: %1")
+                 .arg(QString::fromLatin1(modal->metaObject()->className()));
       modal->close();
     }
   }

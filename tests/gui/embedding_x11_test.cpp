@@ -120,8 +120,9 @@ class EmbeddingX11Test : public QObject {
                    {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(hostId)});
     if (xwininfo.waitForFinished(5000)) {
       const QString tree = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
-      QVERIFY2(tree.contains(QStringLiteral("1 child")) || tree.contains(QStringLiteral("children")),
-               qPrintable(tree));
+      QVERIFY2(
+          tree.contains(QStringLiteral("1 child")) || tree.contains(QStringLiteral("children")),
+          qPrintable(tree));
       QVERIFY2(tree.contains(QStringLiteral("632x266+0+0")), qPrintable(tree));
     }
 

@@ -60,7 +60,8 @@ class MainWindowTest : public QObject {
 
   void designedLayout() {
     TMForm form(Options({}));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Exportar e importar datos entre ZarboWin e ITACA"));
+    QCOMPARE(form.windowTitle(),
+             QStringLiteral("Exportar e importar datos entre ZarboWin e ITACA"));
     QCOMPARE(form.size(), QSize(632, 266));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.pos(), QPoint(194, 167));
@@ -165,14 +166,14 @@ class MainWindowTest : public QObject {
     QTest::newRow("none") << QStringList{} << false << false << true << true << left << right << "";
     QTest::newRow("importar") << QStringList{"importar", "1A2B"} << true << true << false << true
                               << left << all << "";
-    QTest::newRow("IMPORTAR lower-case handle") << QStringList{"IMPORTAR", "1a2b"} << true << true
-                                                << false << true << left << all << "";
+    QTest::newRow("IMPORTAR lower-case handle")
+        << QStringList{"IMPORTAR", "1a2b"} << true << true << false << true << left << all << "";
     QTest::newRow("exportar") << QStringList{"Exportar", "1A2B"} << true << true << true << false
                               << all << right << "";
     QTest::newRow("otro") << QStringList{"otro", "1A2B"} << true << true << true << true << left
                           << right << "";
-    QTest::newRow("one parameter") << QStringList{"importar"} << false << false << true << true
-                                   << left << right << "";
+    QTest::newRow("one parameter")
+        << QStringList{"importar"} << false << false << true << true << left << right << "";
     QTest::newRow("three parameters") << QStringList{"importar", "1A2B", "x"} << false << false
                                       << true << true << left << right << "";
     QTest::newRow("handle not hexadecimal")
@@ -259,12 +260,12 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<int>("runStatus");
     QTest::addColumn<QString>("written");
-    QTest::newRow("host, nothing done") << QStringList{"importar", "1A2B"} << 0
-                                        << "[Transformadores]\r\nTransformado=0\r\n";
-    QTest::newRow("host, no file") << QStringList{"exportar", "1A2B"} << -1
-                                   << "[Transformadores]\r\nTransformado=-1\r\n";
-    QTest::newRow("host with a bad handle") << QStringList{"importar", "zz"} << 1
-                                            << "[Transformadores]\r\nTransformado=1\r\n";
+    QTest::newRow("host, nothing done")
+        << QStringList{"importar", "1A2B"} << 0 << "[Transformadores]\r\nTransformado=0\r\n";
+    QTest::newRow("host, no file")
+        << QStringList{"exportar", "1A2B"} << -1 << "[Transformadores]\r\nTransformado=-1\r\n";
+    QTest::newRow("host with a bad handle")
+        << QStringList{"importar", "zz"} << 1 << "[Transformadores]\r\nTransformado=1\r\n";
     QTest::newRow("standalone") << QStringList{} << 1 << "(no existe)";
     QTest::newRow("single parameter") << QStringList{"importar"} << 0 << "(no existe)";
   }
@@ -291,8 +292,9 @@ class MainWindowTest : public QObject {
     TMForm form(Options({"importar", "1A2B"}));
     form.show();
     form.close();
-    QCOMPARE(ReadAll(IniFile()),
-             QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
+    QCOMPARE(
+        ReadAll(IniFile()),
+        QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
   }
 
   // "F1 Ayuda" shows the contents; F1 the topic of the focused control's context.
@@ -370,7 +372,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(script.log.size(), 2);
     for (const QString& entry : script.log) {
       QVERIFY2(entry.startsWith(QStringLiteral("error: No se encuentra la ayuda del programa.\n"
-                                               "Se ha buscado en:\n")), qPrintable(entry));
+                                               "Se ha buscado en:\n")),
+               qPrintable(entry));
       QVERIFY(entry.contains(QDir::cleanPath(programDir_.path() + "/ayuda")));
     }
     QCOMPARE(form.Help(), nullptr);

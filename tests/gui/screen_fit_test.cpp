@@ -24,8 +24,8 @@ class ScreenFitTest : public QObject {
     QTest::qWait(50);  // the second check, once the frame is known
     const QRect available = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
-    const bool fits = QRect(designed, frame.size()).intersected(available) ==
-                      QRect(designed, frame.size());
+    const bool fits =
+        QRect(designed, frame.size()).intersected(available) == QRect(designed, frame.size());
     qInfo("screen %dx%d, window %dx%d at %d,%d", available.width(), available.height(),
           frame.width(), frame.height(), frame.x(), frame.y());
     QVERIFY(available.contains(frame));
@@ -46,8 +46,8 @@ class ScreenFitTest : public QObject {
     QTest::newRow("larger than the screen") << QRect(50, 50, 900, 700) << screen << QPoint(0, 0);
     QTest::newRow("task bar on the left")
         << QRect(10, 10, 300, 200) << QRect(48, 0, 752, 600) << QPoint(48, 10);
-    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(800, 0, 1280, 1024)
-                                   << QPoint(1780, 100);
+    QTest::newRow("second screen")
+        << QRect(1900, 100, 300, 200) << QRect(800, 0, 1280, 1024) << QPoint(1780, 100);
   }
 
   void keepInside() {

@@ -101,11 +101,16 @@ class TemplateDialogTest : public QObject {
       QRect geometry;  // width/height 0: not given by the design
     };
     const Placed placed[] = {
-        {"Label9", {6, 10, 0, 0}},           {"ComboBoxValCast", {205, 6, 133, 21}},
-        {"LabelPlantillas", {6, 33, 321, 33}}, {"Label1", {228, 61, 0, 0}},
-        {"ComboBoxPlantilla", {8, 80, 129, 21}}, {"Label3", {2, 105, 0, 0}},
-        {"LabelNombre", {2, 127, 162, 36}},  {"Label2", {2, 185, 0, 0}},
-        {"LabelTurno", {44, 185, 101, 23}},  {"ListBox1", {168, 80, 197, 149}},
+        {"Label9", {6, 10, 0, 0}},
+        {"ComboBoxValCast", {205, 6, 133, 21}},
+        {"LabelPlantillas", {6, 33, 321, 33}},
+        {"Label1", {228, 61, 0, 0}},
+        {"ComboBoxPlantilla", {8, 80, 129, 21}},
+        {"Label3", {2, 105, 0, 0}},
+        {"LabelNombre", {2, 127, 162, 36}},
+        {"Label2", {2, 185, 0, 0}},
+        {"LabelTurno", {44, 185, 101, 23}},
+        {"ListBox1", {168, 80, 197, 149}},
         {"BitBtnContinuar", {255, 234, 89, 25}},
     };
     for (const Placed& p : placed) {
@@ -119,16 +124,21 @@ class TemplateDialogTest : public QObject {
     }
     QCOMPARE(Text(dialog, "Label9"), QStringLiteral("Recoger Textos en: -------------->"));
     QCOMPARE(Text(dialog, "LabelPlantillas"),
-             QStringLiteral("Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin."));
+             QStringLiteral(
+                 "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin."));
     QCOMPARE(Text(dialog, "Label1"), QStringLiteral("HORAS"));
     QCOMPARE(Text(dialog, "Label3"), QStringLiteral("Horario:"));
     QCOMPARE(Text(dialog, "Label2"), QStringLiteral("Turno:"));
     const QColor maroon(0x80, 0, 0);
-    QCOMPARE(dialog.findChild<QLabel*>("Label9")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(dialog.findChild<QLabel*>("Label9")->palette().color(QPalette::WindowText),
+             QColor(Qt::red));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText), maroon);
-    QCOMPARE(dialog.findChild<QLabel*>("LabelNombre")->palette().color(QPalette::WindowText), maroon);
-    QCOMPARE(dialog.findChild<QLabel*>("LabelTurno")->palette().color(QPalette::WindowText), maroon);
-    QCOMPARE(dialog.findChild<QListWidget*>("ListBox1")->palette().color(QPalette::Text), QColor(Qt::blue));
+    QCOMPARE(dialog.findChild<QLabel*>("LabelNombre")->palette().color(QPalette::WindowText),
+             maroon);
+    QCOMPARE(dialog.findChild<QLabel*>("LabelTurno")->palette().color(QPalette::WindowText),
+             maroon);
+    QCOMPARE(dialog.findChild<QListWidget*>("ListBox1")->palette().color(QPalette::Text),
+             QColor(Qt::blue));
     auto* templates = Combo(dialog, "ComboBoxPlantilla");
     QVERIFY(templates->isEditable());
     QCOMPARE(templates->completer(), nullptr);

@@ -34,7 +34,8 @@ class WindowJobsTest : public QObject {
 
   QString IniText() const {
     QFile f(Ini());
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(no existe)");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
+                                       : QStringLiteral("(no existe)");
   }
 
   std::unique_ptr<TMForm> Window(const QStringList& parameters) {
@@ -87,9 +88,11 @@ class WindowJobsTest : public QObject {
     QCOMPARE(script.lastFileDialogSuffix, QStringLiteral("xml"));
     QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
     // "Proceso finalizado" as before, with the run's report in its details part.
-    QVERIFY2(script.lastBoxButtons.contains("Aceptar"), qPrintable(script.lastBoxButtons.join('|')));
+    QVERIFY2(script.lastBoxButtons.contains("Aceptar"),
+             qPrintable(script.lastBoxButtons.join('|')));
     QCOMPARE(script.lastBoxButtons.size(), 2);  // and the details button
-    QVERIFY2(script.lastBoxDetails.startsWith(QStringLiteral("Informe de la transformación de ITACA a ZarboWin\n")),
+    QVERIFY2(script.lastBoxDetails.startsWith(
+                 QStringLiteral("Informe de la transformación de ITACA a ZarboWin\n")),
              qPrintable(script.lastBoxDetails));
     QVERIFY2(script.lastBoxDetails.contains(QStringLiteral("Tablas escritas en: ")),
              qPrintable(script.lastBoxDetails));
@@ -111,15 +114,17 @@ class WindowJobsTest : public QObject {
     QCOMPARE(form->State().RunStatus, 1);
     QCOMPARE(form->State().SelectedTemplate, std::string("P1"));
     // The dialog's language reached the main window and the work tables.
-    QCOMPARE(form->findChild<QComboBox*>("ComboBoxValCast")->currentText(), QStringLiteral("CASTELLANO"));
+    QCOMPARE(form->findChild<QComboBox*>("ComboBoxValCast")->currentText(),
+             QStringLiteral("CASTELLANO"));
     auto* planti = form->findChild<QListWidget*>("ListBoxPlanti");
     QCOMPARE(planti->count(), 3);
     QCOMPARE(planti->item(0)->text(), QStringLiteral(" 1 de 08:00 a 08:55"));
     QCOMPARE(guitest::TableRows(Work() / "DIASHORAST.DBF").size(), size_t{21});
     QCOMPARE(guitest::TableRows(Work() / "PROFT.DBF").size(), size_t{2});
     QCOMPARE(guitest::TableRows(Work() / "AULAT.DBF").size(), size_t{2});
-    QCOMPARE(ui::FromCore(guitest::Lookup(Work() / "ASIGNOMT.DBF", "ABREV_ITACA", "MAT1", "NOMBRE")),
-             QStringLiteral("Matemáticas"));
+    QCOMPARE(
+        ui::FromCore(guitest::Lookup(Work() / "ASIGNOMT.DBF", "ABREV_ITACA", "MAT1", "NOMBRE")),
+        QStringLiteral("Matemáticas"));
 
     form->close();
     QCOMPARE(IniText(), QStringLiteral("(no existe)"));
@@ -138,11 +143,11 @@ class WindowJobsTest : public QObject {
                              const char* field) {
       return guitest::Lookup(Work() / table, key, value, field);
     };
-    guitest::WriteSoluc(Work() / "SOLUC.DBF",
-                        {{code("ASIGNOMT.DBF", "ABREV_ITACA", "MAT1", "COD"), "X", 1, 1,
-                          code("GRUPOST.DBF", "CLAVE", "1A", "ABREV"),
-                          code("PROFT.DBF", "DNI", "111A", "ABREV"),
-                          code("AULAT.DBF", "ABREV_ITACA", "A01", "ABREV")}});
+    guitest::WriteSoluc(
+        Work() / "SOLUC.DBF",
+        {{code("ASIGNOMT.DBF", "ABREV_ITACA", "MAT1", "COD"), "X", 1, 1,
+          code("GRUPOST.DBF", "CLAVE", "1A", "ABREV"), code("PROFT.DBF", "DNI", "111A", "ABREV"),
+          code("AULAT.DBF", "ABREV_ITACA", "A01", "ABREV")}});
     fs::remove(Docs() / "ResultadoDivavacentro.xml");
 
     auto form = Window({"importar", "1A2B"});
@@ -172,8 +177,11 @@ class WindowJobsTest : public QObject {
     QTest::addColumn<QString>("job");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("exportar") << "exportar" << "BExportar" << "message: No existe archivo";
-    QTest::newRow("importar") << "importar" << "BImportar"
+    QTest::newRow("exportar") << "exportar"
+                              << "BExportar"
+                              << "message: No existe archivo";
+    QTest::newRow("importar") << "importar"
+                              << "BImportar"
                               << "message: No existe archivo XML o Solución.\n"
                                  "No se ha elegido ningún documento de ITACA.";
   }

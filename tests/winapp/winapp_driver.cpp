@@ -36,7 +36,8 @@ int failures = 0;
 
 void Print(const std::wstring& line) {
   const std::wstring withEnd = line + L"\n";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), -1, utf8.data(), size, nullptr, nullptr);
   std::fwrite(utf8.data(), 1, utf8.size() - 1, stdout);
@@ -57,7 +58,8 @@ void Pump(DWORD milliseconds) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
   }
@@ -75,8 +77,8 @@ HWND WaitFor(const std::function<HWND()>& find, DWORD milliseconds) {
 std::wstring Text(HWND window) {
   wchar_t buffer[4096] = {};
   DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                           5000, &copied))
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer),
+                           SMTO_ABORTIFHUNG, 5000, &copied))
     return L"";
   return std::wstring(buffer, copied);
 }
@@ -230,8 +232,8 @@ HWND MakeHostWindow() {
   windowClass.lpszClassName = L"TzTestHost";
   RegisterClassExW(&windowClass);
   HWND host = CreateWindowExW(0, L"TzTestHost", L"ZarboWin (anfitri\u00f3n de prueba)",
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 760, 420, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 760, 420, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
   ShowWindow(host, SW_SHOW);
   UpdateWindow(host);
   Pump(200);
@@ -241,14 +243,18 @@ HWND MakeHostWindow() {
 int Host(const std::wstring& exe, const std::wstring& job) {
   HWND host = MakeHostWindow();
   wchar_t hex[32];
-  std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  std::swprintf(hex, 32, L"%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
   Started started = Start(exe, job + L" " + hex);
 
-  HWND form = WaitFor([&] {
-    HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
-    return child && IsWindowVisible(child) ? child : nullptr;
-  }, 60000);
-  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n " + std::wstring(hex));
+  HWND form = WaitFor(
+      [&] {
+        HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+        return child && IsWindowVisible(child) ? child : nullptr;
+      },
+      60000);
+  Check(form != nullptr,
+        L"la ventana del programa aparece dentro del anfitri\u00f3n " + std::wstring(hex));
   if (!form) {
     TerminateProcess(started.process.hProcess, 1);
     return 1;
@@ -268,8 +274,9 @@ int Host(const std::wstring& exe, const std::wstring& job) {
   HWND left = FindControl(form, ids::Draw3D2), right = FindControl(form, ids::Draw3D3);
   HWND kept = job == L"importar" ? right : left, hidden = job == L"importar" ? left : right;
   const RECT keptRect = RectIn(kept, form);
-  Check(!IsWindowVisible(hidden) && IsWindowVisible(kept) && keptRect.left == 0 && keptRect.top == 0,
-        L"solo el panel del trabajo pedido, que llena la ventana");
+  Check(
+      !IsWindowVisible(hidden) && IsWindowVisible(kept) && keptRect.left == 0 && keptRect.top == 0,
+      L"solo el panel del trabajo pedido, que llena la ventana");
   Check(IsWindowVisible(FindControl(form, ids::BClose)), L"\"Salir\" sigue a la vista");
 
   PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
@@ -279,7 +286,8 @@ int Host(const std::wstring& exe, const std::wstring& job) {
   return failures == 0 ? 0 : 1;
 }
 
-int BadHandle(const std::wstring& exe, const std::wstring& parameter, const std::wstring& expected) {
+int BadHandle(const std::wstring& exe, const std::wstring& parameter,
+              const std::wstring& expected) {
   Started started = Start(exe, L"importar " + parameter);
   const DWORD pid = started.process.dwProcessId;
   HWND box = WaitFor([&] { return FindTopLevel(pid, L"DozadEravevUvadu"); }, 60000);
@@ -308,7 +316,8 @@ int BadHandle(const std::wstring& exe, const std::wstring& parameter, const std:
 
 int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
   Started started = Start(exe, L"");
-  HWND form = WaitFor([&] { return FindTopLevel(started.process.dwProcessId, ids::kMainWindowCaption); }, 60000);
+  HWND form = WaitFor(
+      [&] { return FindTopLevel(started.process.dwProcessId, ids::kMainWindowCaption); }, 60000);
   Check(form != nullptr, L"se abre la ventana principal a " + std::to_wstring(dpi) + L" ppp");
   if (!form) {
     TerminateProcess(started.process.hProcess, 1);
@@ -318,14 +327,17 @@ int Dpi(const std::wstring& exe, int dpi, const std::wstring& shot) {
   RECT client;
   GetClientRect(form, &client);
   Check(client.right == scaled(632) && client.bottom == scaled(266),
-        L"\u00e1rea cliente " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
+        L"\u00e1rea cliente " + std::to_wstring(client.right) + L"x" +
+            std::to_wstring(client.bottom));
   const RECT button = RectIn(FindControl(form, ids::BImportar), form);
-  Check(button.left == scaled(316 + 96) && button.top == scaled(120) && button.right - button.left == scaled(89),
+  Check(button.left == scaled(316 + 96) && button.top == scaled(120) &&
+            button.right - button.left == scaled(89),
         L"\"Aceptar\" de la derecha en su sitio escalado");
   RECT outer, area;
   GetWindowRect(form, &outer);
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  Check(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right && outer.bottom <= area.bottom,
+  Check(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right &&
+            outer.bottom <= area.bottom,
         L"la ventana cabe en el \u00e1rea de trabajo");
   if (!shot.empty()) Screenshot(form, shot);
   PostMessageW(form, WM_CLOSE, 0, 0);
@@ -367,13 +379,16 @@ int Help(const std::wstring& exe) {
     const wchar_t* what;
     std::function<void()> press;
   } requests[] = {
-      {L"\"F1 Ayuda\" abre la ayuda", [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
-      {L"F1 sobre \"Aceptar\" abre la ayuda", [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
+      {L"\"F1 Ayuda\" abre la ayuda",
+       [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
+      {L"F1 sobre \"Aceptar\" abre la ayuda",
+       [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
   };
   for (const auto& request : requests) {
     request.press();
     HWND viewer = WaitFor([&] { return FindOtherWindow(pid, form); }, 20000);
-    Check(viewer != nullptr, std::wstring(request.what) + (viewer ? L" (\"" + Text(viewer) + L"\")" : L""));
+    Check(viewer != nullptr,
+          std::wstring(request.what) + (viewer ? L" (\"" + Text(viewer) + L"\")" : L""));
     if (!viewer) continue;
     PostMessageW(viewer, WM_CLOSE, 0, 0);
     WaitFor([&] { return IsWindow(viewer) ? nullptr : form; }, 10000);
@@ -429,15 +444,22 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     return now && IsChild(form, now) ? now : nullptr;
   };
   WaitFor(focusedIn, 5000);
-  const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose, ids::MainComboBoxValCast};
+  const int order[] = {ids::BExportar, ids::BImportar, ids::Button1, ids::BClose,
+                       ids::MainComboBoxValCast};
   std::wstring walked;
   bool inOrder = true;
   for (const int id : order) {
     HWND before = focusedIn();
     PressKey(before ? before : form, VK_TAB);
-    HWND now = WaitFor([&] { HWND f = focusedIn(); return f != before ? f : nullptr; }, 3000);
+    HWND now = WaitFor(
+        [&] {
+          HWND f = focusedIn();
+          return f != before ? f : nullptr;
+        },
+        3000);
     walked += std::to_wstring(now ? GetDlgCtrlID(now) : 0) + L" ";
-    if (!now || (now != FindControl(form, id) && GetParent(now) != FindControl(form, id))) inOrder = false;
+    if (!now || (now != FindControl(form, id) && GetParent(now) != FindControl(form, id)))
+      inOrder = false;
   }
   Check(inOrder, L"orden de tabulaci\u00f3n (" + walked + L")");
 
@@ -451,7 +473,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     TerminateProcess(started.process.hProcess, 1);
     return 1;
   }
-  HWND nameField = GetDlgItem(fileDialog, 0x47C);  // cmb13
+  HWND nameField = GetDlgItem(fileDialog, 0x47C);             // cmb13
   if (!nameField) nameField = GetDlgItem(fileDialog, 0x480);  // edt1
   SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(xmlFile.c_str()));
   PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -470,13 +492,14 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   const std::wstring shift = Text(FindControl(dialog, ids::LabelTurno));
   HWND sessions = FindControl(dialog, ids::ListBox1);
   const LRESULT lines = SendMessageW(sessions, LB_GETCOUNT, 0, 0);
-  Print(L"plantilla \"" + code + L"\" horario \"" + name + L"\" turno \"" + shift + L"\" sesiones " +
-        std::to_wstring(lines));
+  Print(L"plantilla \"" + code + L"\" horario \"" + name + L"\" turno \"" + shift +
+        L"\" sesiones " + std::to_wstring(lines));
   Check(Text(FindControl(dialog, ids::Label9)) == L"Recoger Textos en: -------------->",
         L"el r\u00f3tulo del modo ITACA a ZarboWin");
   Check(Text(FindControl(dialog, ids::DialogComboBoxValCast)) == L"VALENCI\u00c1",
         L"el idioma de la ventana principal");
-  Check(!code.empty() && name != L"-" && lines > 0, L"la primera plantilla, su horario y sus sesiones");
+  Check(!code.empty() && name != L"-" && lines > 0,
+        L"la primera plantilla, su horario y sus sesiones");
   if (!shotDir.empty()) Screenshot(dialog, shotDir + L"\\plantillas-windows.bmp");
 
   HWND typing = EditOf(templates);
@@ -504,8 +527,9 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
       const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
       questions.push_back(text);
-      Check(Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
-            L"la pregunta tiene los botones \"&Si\" y \"&No\"");
+      Check(
+          Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
+          L"la pregunta tiene los botones \"&Si\" y \"&No\"");
       // As the batch tool answers: only the chosen template, and idle groups and teachers removed.
       const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
       Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
@@ -524,10 +548,12 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     Pump(100);
   }
   if (!typed)
-    Check(questions.size() == 2, L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
+    Check(questions.size() == 2,
+          L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
   Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
   HWND bImportar = FindControl(form, ids::BImportar);
-  WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; }, 10000);
+  WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; },
+          10000);
   Check(!IsWindowEnabled(bExportar) && !IsWindowEnabled(bImportar),
         L"los dos botones de trabajo quedan desactivados");
   PostMessageW(form, WM_CLOSE, 0, 0);
@@ -542,13 +568,17 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
-  if (args.size() >= 3 && args[0] == L"dpi") return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
-  if (args.size() >= 3 && args[0] == L"run") return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
+  if (args.size() >= 3 && args[0] == L"dpi")
+    return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
+  if (args.size() >= 3 && args[0] == L"run")
+    return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
   if (args.size() == 7 && args[0] == L"typed") {
     const Typed typed{args[3], args[4], args[5], args[6]};
     return Run(args[1], args[2], L"", &typed);
   }
-  Print(L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP [IMAGEN.bmp] | run EXE XML [CARPETA] |"
-        L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
+  Print(
+      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
+      L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
+      L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
 }

@@ -4,10 +4,12 @@
 
 namespace tz::test {
 
-WindowsProcess::WindowsProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args) {
+WindowsProcess::WindowsProcess(const std::filesystem::path& program,
+                               const std::vector<std::wstring>& args) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE childIn = nullptr, childOut = nullptr;
-  if (!::CreatePipe(&childIn, &input_, &inherit, 0) || !::CreatePipe(&output_, &childOut, &inherit, 0))
+  if (!::CreatePipe(&childIn, &input_, &inherit, 0) ||
+      !::CreatePipe(&output_, &childOut, &inherit, 0))
     throw std::runtime_error("CreatePipe");
   ::SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
@@ -20,8 +22,8 @@ WindowsProcess::WindowsProcess(const std::filesystem::path& program, const std::
   startup.hStdInput = childIn;
   startup.hStdOutput = childOut;
   startup.hStdError = childOut;
-  const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &info_);
+  const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &info_);
   ::CloseHandle(childIn);
   ::CloseHandle(childOut);
   if (!started) throw std::runtime_error("cannot start " + program.string());

@@ -20,9 +20,9 @@ class WindowsProcess {
   WindowsProcess(const WindowsProcess&) = delete;
   WindowsProcess& operator=(const WindowsProcess&) = delete;
 
-  std::string ReadLine();     // without its line end; empty at the end of the output
-  std::string ReadAll();      // what is left of the output
-  int Finish();               // closes its input, waits, returns its exit code
+  std::string ReadLine();  // without its line end; empty at the end of the output
+  std::string ReadAll();   // what is left of the output
+  int Finish();            // closes its input, waits, returns its exit code
 
  private:
   PROCESS_INFORMATION info_{};

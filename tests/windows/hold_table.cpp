@@ -40,7 +40,8 @@ int main() {
 
   char buffer[64];
   DWORD n = 0;
-  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &n, nullptr) && n > 0) {
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &n, nullptr) &&
+         n > 0) {
   }
   if (denyAll != INVALID_HANDLE_VALUE) ::CloseHandle(denyAll);
   return 0;

@@ -137,7 +137,8 @@ TEST_F(WindowsLocks, AnotherProcessHoldingTheTable) {
     {
       Holder other(file_, c.mode);
       ASSERT_TRUE(other.holds());
-      EXPECT_EQ(OpenError(file_, OpenMode::Shared), c.sharedRefused ? HeldByAnotherProgramMessage(file_) : "");
+      EXPECT_EQ(OpenError(file_, OpenMode::Shared),
+                c.sharedRefused ? HeldByAnotherProgramMessage(file_) : "");
       EXPECT_EQ(OpenError(file_, OpenMode::Exclusive),
                 c.exclusiveRefused ? HeldByAnotherProgramMessage(file_) : "");
     }
@@ -186,7 +187,8 @@ TEST(WindowsJobs, ATableHeldByZarboWinStopsEitherJobAndChangesNothing) {
     bool toItaca;
     const char* table;
   };
-  const Case cases[] = {{false, "PROFT"}, {false, "DIASHORAST"}, {true, "SOLUC"}, {true, "DIASHORAST"}};
+  const Case cases[] = {
+      {false, "PROFT"}, {false, "DIASHORAST"}, {true, "SOLUC"}, {true, "DIASHORAST"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.toItaca ? "to ITACA, " : "to ZarboWin, ") + c.table);
     const auto before = Snapshot(dir.path());
@@ -202,8 +204,10 @@ TEST(WindowsJobs, ATableHeldByZarboWinStopsEitherJobAndChangesNothing) {
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);
     ASSERT_FALSE(ui.errors.empty());
-    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos) << ui.errors.back();
-    EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos) << ui.errors.back();
+    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos)
+        << ui.errors.back();
+    EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos)
+        << ui.errors.back();
     EXPECT_TRUE(Snapshot(dir.path()) == before) << "the work folder or the documents changed";
   }
 }
@@ -239,8 +243,10 @@ TEST(WindowsJobs, TwoConversionsAtOnceNeverMix) {
     SCOPED_TRACE("round " + std::to_string(round));
     const TableSet earlier = ReadSet(work);
     const bool aFirst = round % 2 == 0;
-    WindowsProcess first(tool, {L"to-zarbowin", (aFirst ? schoolA : schoolB).wstring(), L"--workdir", work.wstring()});
-    WindowsProcess second(tool, {L"to-zarbowin", (aFirst ? schoolB : schoolA).wstring(), L"--workdir", work.wstring()});
+    WindowsProcess first(tool, {L"to-zarbowin", (aFirst ? schoolA : schoolB).wstring(),
+                                L"--workdir", work.wstring()});
+    WindowsProcess second(tool, {L"to-zarbowin", (aFirst ? schoolB : schoolA).wstring(),
+                                 L"--workdir", work.wstring()});
     for (WindowsProcess* run : {&first, &second}) {
       const std::string output = run->ReadAll();
       const int code = run->Finish();
@@ -309,7 +315,8 @@ TEST(WindowsSave, ADocumentHeldOpenIsLeftAsItWas) {
       doc.Save(target);
       ADD_FAILURE() << "saved over a held document";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("No se puede guardar el documento"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("No se puede guardar el documento"), std::string::npos)
+          << e.what();
     }
   }
   EXPECT_EQ(ReadFile(target), "viejo");
@@ -339,8 +346,10 @@ TEST(WindowsSave, FailuresLeaveTheFolderAsItWas) {
       ADD_FAILURE() << c.target.string() << ": no error";
     } catch (const Error& e) {
       const std::string message = e.what();
-      EXPECT_NE(message.find("No se puede guardar el documento \"" + PathText(c.target) + "\": " + c.reason),
-                std::string::npos) << message;
+      EXPECT_NE(message.find("No se puede guardar el documento \"" + PathText(c.target) +
+                             "\": " + c.reason),
+                std::string::npos)
+          << message;
     }
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
@@ -349,8 +358,9 @@ TEST(WindowsSave, FailuresLeaveTheFolderAsItWas) {
 // Whether the system lets a read-only file be opened for writing anyway, as
 // Wine does for a process running as root.
 bool ReadOnlyIsIgnored(const fs::path& file) {
-  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(h);
   return true;
@@ -385,7 +395,8 @@ TEST(WindowsWorkDirectory, IsCZtempAndTablesAreReplacedInAnyCase) {
     store.Commit();
   }
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(LowerAscii(entry.path().filename().string()));
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(LowerAscii(entry.path().filename().string()));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"aulat.dbf", "proft.dbf"}));
   EXPECT_TRUE(ReadRows(dir / "PROFT.DBF").empty());
@@ -403,7 +414,8 @@ TEST(WindowsErrors, WindowsCodesReadAsPlainSpanish) {
   for (const auto& [code, text] : cases)
     EXPECT_EQ(SystemErrorText(std::error_code(code, std::system_category())), text) << code;
   // Any other code says the system's own text, never an errno's reading of its number.
-  const std::string other = SystemErrorText(std::error_code(ERROR_INVALID_PARAMETER, std::system_category()));
+  const std::string other =
+      SystemErrorText(std::error_code(ERROR_INVALID_PARAMETER, std::system_category()));
   EXPECT_FALSE(other.empty());
   EXPECT_NE(other, SystemErrorText(ERROR_INVALID_PARAMETER));
 }
@@ -414,9 +426,11 @@ TEST(WindowsExportDate, ShortDateAndLongTimeOfTheLocale) {
   _tzset();
   constexpr std::time_t kMoment = 1709622489;  // 2024-03-05 07:08:09 UTC
   // Zero padding differs between Windows versions (and Wine): the order matters.
-  EXPECT_TRUE(std::regex_match(ExportDateText(kMoment, "es-ES"), std::regex("0?5/0?3/2024 0?7:08:09")))
+  EXPECT_TRUE(
+      std::regex_match(ExportDateText(kMoment, "es-ES"), std::regex("0?5/0?3/2024 0?7:08:09")))
       << ExportDateText(kMoment, "es-ES");
-  EXPECT_TRUE(std::regex_match(ExportDateText(kMoment, "en-US"), std::regex("0?3/0?5/2024 0?7:08:09 AM")))
+  EXPECT_TRUE(
+      std::regex_match(ExportDateText(kMoment, "en-US"), std::regex("0?3/0?5/2024 0?7:08:09 AM")))
       << ExportDateText(kMoment, "en-US");
   EXPECT_EQ(ExportDateText(kMoment, "xx-NOWHERE"), "05/03/2024 07:08:09");
   EXPECT_FALSE(ExportDateText(kMoment).empty());

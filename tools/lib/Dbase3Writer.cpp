@@ -19,7 +19,8 @@ constexpr unsigned char kDbase3 = 0x03;
 constexpr unsigned char kWindowsAnsi = 0x03;  // language driver: code page 1252
 
 void PutLe(std::string& out, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 bool IsInteger(const std::string& text) {
@@ -72,9 +73,10 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string>& row = rows[r];
     if (row.size() != fields.size())
-      throw Error("La fila " + IntToStr(static_cast<long long>(r + 1)) + " de " + where + " tiene " +
-                  IntToStr(static_cast<long long>(row.size())) + " valores y la tabla " +
-                  IntToStr(static_cast<long long>(fields.size())) + " campos.");
+      throw Error("La fila " + IntToStr(static_cast<long long>(r + 1)) + " de " + where +
+                  " tiene " + IntToStr(static_cast<long long>(row.size())) +
+                  " valores y la tabla " + IntToStr(static_cast<long long>(fields.size())) +
+                  " campos.");
     bytes += ' ';  // not deleted
     for (std::size_t f = 0; f < fields.size(); ++f) {
       const Dbase3Field& field = fields[f];
@@ -85,8 +87,8 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
         bytes.append(width - value.size(), ' ');
       } else {
         if (!IsInteger(row[f]) || row[f].size() > width)
-          throw Error("El valor '" + row[f] + "' no cabe en el campo numérico " + field.name + " (" +
-                      IntToStr(field.width) + ") de " + where + ".");
+          throw Error("El valor '" + row[f] + "' no cabe en el campo numérico " + field.name +
+                      " (" + IntToStr(field.width) + ") de " + where + ".");
         bytes.append(width - row[f].size(), ' ');
         bytes += row[f];
       }

@@ -36,7 +36,7 @@ const std::vector<std::string>& Surnames();
 // Surnames of several words ("Martínez de la Torre", "Ruiz-Castell").
 const std::vector<std::string>& CompoundSurnames();
 
-const std::vector<SubjectName>& SecondarySubjects();   // ESO, in order of importance
+const std::vector<SubjectName>& SecondarySubjects();  // ESO, in order of importance
 // Bachillerato; "{n}" stands for the course's roman numeral.
 const std::vector<SubjectName>& UpperSecondarySubjects();
 const std::vector<SubjectName>& CommonVocationalModules();

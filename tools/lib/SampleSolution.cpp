@@ -25,8 +25,8 @@ constexpr int kMaxSessionsPerRow = 7 * 24;
 
 const std::vector<Dbase3Field>& SolucFields() {
   static const std::vector<Dbase3Field> fields = {
-      {"ASIG", 'C', 10}, {"TAREA", 'C', 10},    {"DIA", 'N', 2},  {"HORA", 'N', 3},
-      {"CODGRUPO", 'C', 10}, {"PROF", 'C', 10}, {"AULA", 'C', 10}};
+      {"ASIG", 'C', 10},     {"TAREA", 'C', 10}, {"DIA", 'N', 2},  {"HORA", 'N', 3},
+      {"CODGRUPO", 'C', 10}, {"PROF", 'C', 10},  {"AULA", 'C', 10}};
   return fields;
 }
 
@@ -39,7 +39,8 @@ fs::path ExistingTable(const fs::path& workDir, const std::string& name) {
   return file;
 }
 
-void RequireFields(const DbfTable& table, const std::string& name, const std::vector<const char*>& fields) {
+void RequireFields(const DbfTable& table, const std::string& name,
+                   const std::vector<const char*>& fields) {
   for (const char* field : fields)
     if (!table.HasField(field))
       throw Error("La tabla " + name + " no tiene el campo " + field + ".");
@@ -122,7 +123,10 @@ SolutionSummary MakeSampleSolution(const fs::path& workDir, const SolutionOption
       // Spread a row's sessions over the week: other days first, then any day.
       for (int pass = 0; pass < 2 && day == 0 && !handful; ++pass)
         for (int d = 0; d < kDays && day == 0; ++d) {
-          const int candidate = static_cast<int>((r + static_cast<std::size_t>(k) + static_cast<std::size_t>(d)) % kDays) + 1;
+          const int candidate =
+              static_cast<int>((r + static_cast<std::size_t>(k) + static_cast<std::size_t>(d)) %
+                               kDays) +
+              1;
           if (pass == 0 && usedDays.count(candidate)) continue;
           for (int s = 1; s <= summary.slotsPerDay; ++s)
             if (groups.Free(row.group, candidate, s) && teachers.Free(row.teacher, candidate, s)) {

@@ -19,17 +19,18 @@ struct SolutionOptions {
 };
 
 struct SolutionSummary {
-  long rows = 0;          // SOLUC rows: one per session
+  long rows = 0;  // SOLUC rows: one per session
   long classRows = 0;
   long taskRows = 0;
   long placed = 0;
   long unplaced = 0;
-  int slotsPerDay = 0;    // distinct HORA values of DIASHORAST
+  int slotsPerDay = 0;  // distinct HORA values of DIASHORAST
   std::filesystem::path file;
 };
 
 // Reads WORKDIR/ASIGT.DBF and DIASHORAST.DBF (any letter case), replaces
 // WORKDIR/SOLUC.DBF. Throws tz::Error saying which table is missing or wrong.
-SolutionSummary MakeSampleSolution(const std::filesystem::path& workDir, const SolutionOptions& options);
+SolutionSummary MakeSampleSolution(const std::filesystem::path& workDir,
+                                   const SolutionOptions& options);
 
 }  // namespace tz::tools

@@ -45,7 +45,8 @@ std::string OrdinalCas(int n) { return IntToStr(n) + "º"; }
 std::string Roman(int n) { return n == 1 ? "I" : n == 2 ? "II" : IntToStr(n); }
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
   return text;
 }
@@ -117,9 +118,9 @@ class Builder {
  private:
   void AddHeader() {
     school_.code = "46" + IntToStr(100000 + rng_.Below(900000));
-    static const std::vector<std::string> names = {
-        "IES l'Alqueria Nova", "IES Riu Magre", "IES Serra de les Agulles", "IES Camí de la Mar",
-        "IES la Marjal Vella"};
+    static const std::vector<std::string> names = {"IES l'Alqueria Nova", "IES Riu Magre",
+                                                   "IES Serra de les Agulles", "IES Camí de la Mar",
+                                                   "IES la Marjal Vella"};
     school_.name = rng_.Pick(names);
     school_.year = "2024";
     school_.version = "3.1";
@@ -130,7 +131,8 @@ class Builder {
         {"ESO", "ESO", "Educació Secundària Obligatòria", "Educación Secundaria Obligatoria"},
         {"BAT", "BAT", "Batxillerat", "Bachillerato"},
         {"CFGM", "CFGM", "Cicles Formatius de Grau Mitjà", "Ciclos Formativos de Grado Medio"},
-        {"CFGS", "CFGS", "Cicles Formatius de Grau Superior", "Ciclos Formativos de Grado Superior"}};
+        {"CFGS", "CFGS", "Cicles Formatius de Grau Superior",
+         "Ciclos Formativos de Grado Superior"}};
   }
 
   void AddTaught(const Course& course, const std::string& shift, std::vector<SubjectName> pool) {
@@ -153,8 +155,8 @@ class Builder {
         s.val = Replace(s.val, "{n}", Roman(n));
         s.cas = Replace(s.cas, "{n}", Roman(n));
       }
-      AddTaught({IntToStr(n) + "BAT", IntToStr(n) + "BAT", "BAT", "", OrdinalVal(n) + " de Batxillerat",
-                 OrdinalCas(n) + " de Bachillerato"},
+      AddTaught({IntToStr(n) + "BAT", IntToStr(n) + "BAT", "BAT", "",
+                 OrdinalVal(n) + " de Batxillerat", OrdinalCas(n) + " de Bachillerato"},
                 kMorning, pool);
     }
     // The rest of the size comes from vocational cycles: a parent course without
@@ -172,8 +174,8 @@ class Builder {
       std::vector<SubjectName> pool = family.modules;
       for (const SubjectName& common : CommonVocationalModules()) pool.push_back(common);
       for (int year = 1; year <= 2; ++year)
-        AddTaught({IntToStr(year) + abbreviation, IntToStr(year) + abbreviation, teaching, abbreviation,
-                   OrdinalVal(year) + " curs de " + family.val,
+        AddTaught({IntToStr(year) + abbreviation, IntToStr(year) + abbreviation, teaching,
+                   abbreviation, OrdinalVal(year) + " curs de " + family.val,
                    OrdinalCas(year) + " curso de " + family.cas},
                   shift, pool);
     }
@@ -188,8 +190,8 @@ class Builder {
       const std::string letters = GroupLetters(perCourse[t]++);
       Group group;
       group.code = course.code + letters;
-      group.name = OrdinalVal(course.abbreviation[0] - '0') + " " + course.abbreviation.substr(1) + " " +
-                   letters;
+      group.name = OrdinalVal(course.abbreviation[0] - '0') + " " + course.abbreviation.substr(1) +
+                   " " + letters;
       group.shift = taught_[t].shift;
       group.teaching = course.teaching;
       group.course = course.code;
@@ -309,7 +311,8 @@ class Builder {
       morning.slots.push_back({order, Clock(start), Clock(start + 55)});
       start += 55;
     }
-    TimetableTemplate afternoon{"VESPRADA", "Horari de vesprada", "Horario de tarde", kAfternoon, {}};
+    TimetableTemplate afternoon{
+        "VESPRADA", "Horari de vesprada", "Horario de tarde", kAfternoon, {}};
     start = 14 * 60;
     for (int order = 1; order <= 10; ++order) {
       if (order == 6) start += 15;
@@ -326,14 +329,16 @@ class Builder {
     std::vector<int>& candidates = teachersOfShift_[shift];
     int best = -1;
     for (int t : candidates)
-      if (t != except && (best < 0 || load_[static_cast<std::size_t>(t)] < load_[static_cast<std::size_t>(best)]))
+      if (t != except &&
+          (best < 0 || load_[static_cast<std::size_t>(t)] < load_[static_cast<std::size_t>(best)]))
         best = t;
     return best < 0 ? candidates.front() : best;
   }
 
   void PlanClasses() {
     // Weekly hours of every group first, to share the teachers between the shifts.
-    std::vector<std::vector<std::pair<int, int>>> curriculum(school_.groups.size());  // content, hours
+    std::vector<std::vector<std::pair<int, int>>> curriculum(
+        school_.groups.size());  // content, hours
     std::map<std::string, int> hoursOfShift;
     for (std::size_t g = 0; g < school_.groups.size(); ++g) {
       const TaughtCourse& taught = taught_[static_cast<std::size_t>(groupCourse_[g])];
@@ -343,7 +348,8 @@ class Builder {
       for (std::size_t p = 0; p < taught.contents.size() && sum < target; ++p) {
         if (p >= 6 && rng_.Percent(30)) continue;  // optional subjects differ between groups
         const int content = taught.contents[p];
-        const int hours = std::min(contentInfo_[static_cast<std::size_t>(content)].hours, target - sum);
+        const int hours =
+            std::min(contentInfo_[static_cast<std::size_t>(content)].hours, target - sum);
         curriculum[g].push_back({content, hours});
         sum += hours;
       }
@@ -354,9 +360,11 @@ class Builder {
 
     const int teachers = static_cast<int>(school_.teachers.size());
     const int total = hoursOfShift[kMorning] + hoursOfShift[kAfternoon];
-    int morningTeachers = static_cast<int>(std::lround(double(teachers) * hoursOfShift[kMorning] / total));
+    int morningTeachers =
+        static_cast<int>(std::lround(double(teachers) * hoursOfShift[kMorning] / total));
     morningTeachers = std::clamp(morningTeachers, 1, teachers - 1);
-    for (int t = 0; t < teachers; ++t) teachersOfShift_[t < morningTeachers ? kMorning : kAfternoon].push_back(t);
+    for (int t = 0; t < teachers; ++t)
+      teachersOfShift_[t < morningTeachers ? kMorning : kAfternoon].push_back(t);
     load_.assign(school_.teachers.size(), 0);
 
     for (std::size_t g = 0; g < school_.groups.size(); ++g) {
@@ -407,8 +415,11 @@ class Builder {
         group.tutorSecond = document;
       } else {
         group.tutorMain = document;
-        if (roll < 30) group.tutorSecond = school_.teachers[static_cast<std::size_t>(rng_.Below(
-                                               static_cast<int>(school_.teachers.size())))].document;
+        if (roll < 30)
+          group.tutorSecond = school_
+                                  .teachers[static_cast<std::size_t>(
+                                      rng_.Below(static_cast<int>(school_.teachers.size())))]
+                                  .document;
       }
     }
   }
@@ -446,13 +457,14 @@ class Builder {
     for (const ClassPlan& plan : classes_) {
       const Group& group = school_.groups[static_cast<std::size_t>(plan.group)];
       const int tpl = TemplateOf(group.shift);
-      const int slots = static_cast<int>(school_.templates[static_cast<std::size_t>(tpl)].slots.size());
+      const int slots =
+          static_cast<int>(school_.templates[static_cast<std::size_t>(tpl)].slots.size());
       std::vector<bool> usedDays(kDays, false);
       const int firstDay = rng_.Below(kDays);
       for (int h = 0; h < plan.hours; ++h) {
         const Placement cell = FindCell(&groupGrids[static_cast<std::size_t>(tpl)], plan.group,
-                                        teacherGrids[static_cast<std::size_t>(tpl)], plan.teacher, slots,
-                                        firstDay + h, usedDays);
+                                        teacherGrids[static_cast<std::size_t>(tpl)], plan.teacher,
+                                        slots, firstDay + h, usedDays);
         groupGrids[static_cast<std::size_t>(tpl)].Mark(plan.group, cell.day, cell.slot);
         teacherGrids[static_cast<std::size_t>(tpl)].Mark(plan.teacher, cell.day, cell.slot);
         usedDays[static_cast<std::size_t>(cell.day)] = true;
@@ -461,7 +473,8 @@ class Builder {
     }
     teacherGrids_ = std::move(teacherGrids);
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-      return std::tie(a.tpl, a.group, a.day, a.slot, a.order) < std::tie(b.tpl, b.group, b.day, b.slot, b.order);
+      return std::tie(a.tpl, a.group, a.day, a.slot, a.order) <
+             std::tie(b.tpl, b.group, b.day, b.slot, b.order);
     });
     school_.groupSessions.reserve(placed.size());
     for (const Placed& p : placed) {
@@ -488,20 +501,23 @@ class Builder {
     };
     std::vector<Placed> placed;
     for (std::size_t t = 0; t < school_.teachers.size(); ++t) {
-      const bool morning = std::find(teachersOfShift_[kMorning].begin(), teachersOfShift_[kMorning].end(),
-                                     int(t)) != teachersOfShift_[kMorning].end();
+      const bool morning =
+          std::find(teachersOfShift_[kMorning].begin(), teachersOfShift_[kMorning].end(), int(t)) !=
+          teachersOfShift_[kMorning].end();
       const int tpl = morning ? 0 : 1;
-      const int slots = static_cast<int>(school_.templates[static_cast<std::size_t>(tpl)].slots.size());
+      const int slots =
+          static_cast<int>(school_.templates[static_cast<std::size_t>(tpl)].slots.size());
       const int hours = std::clamp(20 - load_[t], 3, 9);
       // Everyone keeps duty hours and the department meeting; the rest varies.
       std::vector<int> plan = {0, 0, 3};
       if (hours > 3) plan.push_back(0);
-      while (static_cast<int>(plan.size()) < hours) plan.push_back(rng_.Below(static_cast<int>(kinds)));
+      while (static_cast<int>(plan.size()) < hours)
+        plan.push_back(rng_.Below(static_cast<int>(kinds)));
       std::vector<bool> usedDays(kDays, false);
       const int firstDay = rng_.Below(kDays);
       for (std::size_t h = 0; h < plan.size(); ++h) {
-        const Placement cell = FindCell(nullptr, 0, teacherGrids_[static_cast<std::size_t>(tpl)], int(t), slots,
-                                        firstDay + int(h), usedDays);
+        const Placement cell = FindCell(nullptr, 0, teacherGrids_[static_cast<std::size_t>(tpl)],
+                                        int(t), slots, firstDay + int(h), usedDays);
         teacherGrids_[static_cast<std::size_t>(tpl)].Mark(int(t), cell.day, cell.slot);
         usedDays[static_cast<std::size_t>(cell.day)] = true;
         placed.push_back({tpl, int(t), cell.day, cell.slot, plan[h]});

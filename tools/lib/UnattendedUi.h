@@ -17,7 +17,8 @@ namespace tz::tools {
 
 class UnattendedUi : public UserInterface {
  public:
-  explicit UnattendedUi(std::filesystem::path document, std::optional<std::string> templateCode = {});
+  explicit UnattendedUi(std::filesystem::path document,
+                        std::optional<std::string> templateCode = {});
 
   std::optional<std::filesystem::path> ChooseXmlFile() override { return document_; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }

@@ -24,8 +24,7 @@ namespace tz::test {
 // A whole ITACA document around `collections`, declared Windows-1252 so that
 // plain literals of the tests can be used in it.
 inline std::string Centro(const std::string& collections) {
-  return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro>" + collections +
-         "</centro>";
+  return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro>" + collections + "</centro>";
 }
 
 struct ImportFixture {
@@ -64,10 +63,18 @@ struct ImportFixture {
     for (const FieldDef& def : LayoutOf(table).fields) {
       if (def.name != field) continue;
       switch (def.type) {
-        case FieldType::Character: t.SetText(field, value); return;
-        case FieldType::Integer: t.SetInt(field, StrToInt(value)); return;
-        case FieldType::Float: t.SetFloat(field, std::stod(value)); return;
-        case FieldType::Logical: t.SetBool(field, value == "T"); return;
+        case FieldType::Character:
+          t.SetText(field, value);
+          return;
+        case FieldType::Integer:
+          t.SetInt(field, StrToInt(value));
+          return;
+        case FieldType::Float:
+          t.SetFloat(field, std::stod(value));
+          return;
+        case FieldType::Logical:
+          t.SetBool(field, value == "T");
+          return;
       }
     }
     ADD_FAILURE() << "la tabla " << TableName(table) << " no tiene el campo " << field;

@@ -22,7 +22,8 @@ int RunPython(const std::vector<std::string>& args, std::string* out) {
   std::array<char, 4096> buffer{};
   std::string output;
   std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.append(buffer.data(), n);
   const int status = ::pclose(pipe);
   if (out) *out = output;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

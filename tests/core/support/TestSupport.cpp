@@ -15,8 +15,8 @@ namespace tz::test {
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate =
-        fs::temp_directory_path() / ("tztest-" + std::to_string(os::ProcessId()) + "-" + std::to_string(rd()));
+    fs::path candidate = fs::temp_directory_path() /
+                         ("tztest-" + std::to_string(os::ProcessId()) + "-" + std::to_string(rd()));
     if (fs::create_directory(candidate)) {
       path_ = candidate;
       return;
