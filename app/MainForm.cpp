@@ -183,20 +183,23 @@ void TMForm::ShowState() {
 }
 
 void TMForm::BExportarClick() {
-  tz::JobOutcome outcome = tz::JobOutcome::Failed;
-  try {
-    outcome = tz::RunItacaToZarbo(state_, *this).outcome;
-  } catch (const std::exception& error) {
-    while (waitCursorDepth_ > 0) SetWaitCursor(false);
-    ShowError(error.what());
-  }
-  JobEnded(outcome == tz::JobOutcome::Finished, outcome == tz::JobOutcome::NoFile);
+  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
+    return tz::RunItacaToZarbo(state, ui).outcome;
+  });
 }
 
 void TMForm::BImportarClick() {
+  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
+    return tz::RunZarboToItaca(state, ui).outcome;
+  });
+}
+
+// The drivers report their own failures; this catches only what escapes them,
+// so that the window never stays with a wait cursor.
+void TMForm::RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&)) {
   tz::JobOutcome outcome = tz::JobOutcome::Failed;
   try {
-    outcome = tz::RunZarboToItaca(state_, *this).outcome;
+    outcome = job(state_, *this);
   } catch (const std::exception& error) {
     while (waitCursorDepth_ > 0) SetWaitCursor(false);
     ShowError(error.what());

@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "data/MainState.h"
 #include "data/UserInterface.h"
+#include "jobs/JobOutcome.h"
 
 class GradientPanel;
 class HelpWindow;
@@ -73,6 +74,7 @@ class TMForm : public QWidget, public tz::UserInterface {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&));
   void BuildLayout();
   void FormCreate();
   // After a job: the outcome's effect on the buttons and, in host mode, the window.

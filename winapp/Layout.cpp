@@ -141,14 +141,13 @@ HWND Layout::AddPanel(HWND panel, int x, int y, int width, int height) {
   return panel;
 }
 
-HWND Layout::AddLabel(HWND parent, int id, const std::wstring& text, LabelSpec spec,
-                      FontKind font) {
+HWND Layout::AddLabel(HWND parent, int id, const std::wstring& text, LabelBox box, FontKind font) {
   if (!fonts_[0]) BuildFonts();
-  const DWORD wrap = spec.width > 0 ? SS_LEFT : SS_LEFTNOWORDWRAP;
+  const DWORD wrap = box.width > 0 ? SS_LEFT : SS_LEFTNOWORDWRAP;
   HWND label = CreateWindowExW(
       0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX | wrap, 0, 0, 0, 0, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  items_.push_back(Item{label, spec.x, spec.y, spec.width, spec.height, font, true, false});
+  items_.push_back(Item{label, box.x, box.y, box.width, box.height, font, true, false});
   Place(items_.back());
   return label;
 }

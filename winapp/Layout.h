@@ -15,7 +15,7 @@ namespace win {
 enum class FontKind { Plain, Bold, Arial10Bold, Arial12Bold };
 
 // Where a label goes.
-struct LabelSpec {
+struct LabelBox {
   int x, y;
   int width = 0, height = 0;  // 0: sized to the text on one line (height 0 only: wrapped to width)
 };
@@ -32,7 +32,7 @@ class Layout {
 
   // Each control is created at its place for the current dpi.
   HWND AddPanel(HWND panel, int x, int y, int width, int height);
-  HWND AddLabel(HWND parent, int id, const std::wstring& text, LabelSpec spec, FontKind font);
+  HWND AddLabel(HWND parent, int id, const std::wstring& text, LabelBox box, FontKind font);
   HWND AddButton(HWND parent, int id, const wchar_t* text, int x, int y, int width, int height,
                  bool okGlyph, bool isDefault = false);
   HWND AddComboBox(HWND parent, int id, int x, int y, int width, FontKind font);

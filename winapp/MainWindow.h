@@ -16,6 +16,7 @@
 #include "data/CommandLine.h"
 #include "data/MainState.h"
 #include "data/UserInterface.h"
+#include "jobs/JobOutcome.h"
 #include "winapp/HelpBridge.h"
 #include "winapp/Layout.h"
 
@@ -60,6 +61,7 @@ class TMForm : public tz::UserInterface {
   void FormClose();
   void BExportarClick();
   void BImportarClick();
+  void RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&));
   // After a job: the outcome's effect on the buttons and, in host mode, the window.
   void JobEnded(bool finished, bool noFile);
   // The controls show what the jobs left in the state.

@@ -25,8 +25,18 @@ class File {
  public:
   File() = default;
   ~File();
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
+  File(File&& other) noexcept : handle_(other.handle_), writable_(other.writable_) {
+    other.handle_ = -1;
+  }
+  File& operator=(File&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = other.handle_;
+      writable_ = other.writable_;
+      other.handle_ = -1;
+    }
+    return *this;
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -39,7 +49,7 @@ class File {
   // deleted when released.
   static std::error_code LockFolder(const std::filesystem::path& folder, File& out);
 
-  bool IsOpen() const;
+  bool IsOpen() const { return handle_ != -1; }
   bool Writable() const { return writable_; }
   void Close();
 

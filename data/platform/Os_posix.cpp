@@ -32,22 +32,6 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : handle_(other.handle_), writable_(other.writable_) {
-  other.handle_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    writable_ = other.writable_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool File::IsOpen() const { return handle_ >= 0; }
-
 void File::Close() {
   if (handle_ >= 0) {
     ::flock(Fd(handle_), LOCK_UN);

@@ -56,22 +56,6 @@ constexpr std::size_t kChunk = 1u << 30;
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : handle_(other.handle_), writable_(other.writable_) {
-  other.handle_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    writable_ = other.writable_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool File::IsOpen() const { return handle_ != -1; }
-
 void File::Close() {
   if (handle_ != -1) {
     ::CloseHandle(H(handle_));  // releases the byte-range locks with it
