@@ -23,8 +23,8 @@ std::string ReportCounts(const RunReport& report) {
 bool SaveReport(const RunReport& report, const std::optional<std::string>& file, std::ostream& out,
                 std::ostream& err) {
   if (!file) return true;
-  // The name is the file system's own text, as typed.
-  const std::filesystem::path path(*file);
+  // The name is the terminal's UTF-8, as typed; on Windows not the ANSI code page.
+  const std::filesystem::path path = PathFromUtf8(*file);
   try {
     WriteReportFile(report, path);
   } catch (const std::exception& e) {
