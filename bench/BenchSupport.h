@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "tools/lib/SchoolGenerator.h"
 
 namespace tz::bench {
@@ -190,7 +191,8 @@ ProcessRun BestOf(int times, const std::vector<std::string>& args, const std::fi
     prepare();
     const ProcessRun run = RunProcess(args, log);
     if (!run.succeeded) {
-      std::cout << "falló: " << args[0] << " (véase " << log.string() << ")" << std::endl;
+      std::cout << "falló: "_cp1252 << args[0] << " (véase "_cp1252 << log.string() << ")"
+                << std::endl;
       std::exit(1);
     }
     if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
@@ -220,7 +222,7 @@ inline std::filesystem::path GenerateBenchSchool(const std::filesystem::path& fo
        std::to_string(school.teachers.size()) + " docentes, " +
        std::to_string(school.groups.size()) + " grupos, " + std::to_string(school.contents.size()) +
        " contenidos, " + std::to_string(school.groupSessions.size()) + " sesiones de grupo, " +
-       std::to_string(school.occupationSessions.size()) + " sesiones de ocupación, " +
+       std::to_string(school.occupationSessions.size()) + " sesiones de ocupación, "_cp1252 +
        Figure(static_cast<double>(std::filesystem::file_size(file)) / 1e6, 1) +
        " MB (generado en " + Figure(watch.Seconds()) + " s)");
   return file;
@@ -231,14 +233,14 @@ inline void ReportAgainstParse(const char* job, const ProcessRun& parse, const P
                                const std::filesystem::path& document) {
   const double documentMb =
       static_cast<double>(std::filesystem::file_size(document)) / (1024.0 * 1024.0);
-  Line("  solo análisis con pugixml (proceso, el mejor de 3): " + Figure(parse.seconds) +
+  Line("  solo análisis con pugixml (proceso, el mejor de 3): "_cp1252 + Figure(parse.seconds) +
        " s (CPU " + Figure(parse.cpuSeconds) + " s), " + Figure(parse.peakMegabytes, 1) + " MB");
   Line(std::string("  ") + job +
        " (transzarbo, proceso entero, el mejor de 3): " + Figure(whole.seconds) + " s (CPU " +
        Figure(whole.cpuSeconds) + " s), " + Figure(whole.peakMegabytes, 1) + " MB");
-  Line("  proporción tiempo / análisis: " + Figure(whole.seconds / parse.seconds, 2) + " (CPU " +
-       Figure(whole.cpuSeconds / parse.cpuSeconds, 2) +
-       "); memoria máxima / documento: " + Figure(whole.peakMegabytes / documentMb, 2));
+  Line("  proporción tiempo / análisis: "_cp1252 + Figure(whole.seconds / parse.seconds, 2) +
+       " (CPU " + Figure(whole.cpuSeconds / parse.cpuSeconds, 2) +
+       "); memoria máxima / documento: "_cp1252 + Figure(whole.peakMegabytes / documentMb, 2));
 }
 
 }  // namespace tz::bench

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "data/Cp1252Literal.h"
 #include "data/MainState.h"
 #include "data/TableStore.h"
 #include "data/XmlDocument.h"
@@ -75,7 +76,7 @@ int TimeStepsInProcess(const fs::path& scratch, const fs::path& document) {
   const ImportResult result = RunItacaToZarbo(state, ui);
   if (result.outcome != JobOutcome::Finished) {
     for (const std::string& error : ui.errors) Line("error: " + error);
-    Line("la conversión no terminó");
+    Line("la conversión no terminó"_cp1252);
     return 1;
   }
   Line("plantilla: " + state.SelectedTemplate);
@@ -85,7 +86,7 @@ int TimeStepsInProcess(const fs::path& scratch, const fs::path& document) {
   Line(rows);
   Line("sesiones de grupo aplicadas: " + std::to_string(result.counters.groupSessionsApplied) +
        ", de otra plantilla: " + std::to_string(result.counters.groupSessionsOtherTemplate) +
-       "; sesiones de ocupación aplicadas: " +
+       "; sesiones de ocupación aplicadas: "_cp1252 +
        std::to_string(result.counters.occupationSessionsApplied));
   Line("por paso (en este proceso):");
   TimeSteps(document, state, scratch / "ZTEMP-pasos");

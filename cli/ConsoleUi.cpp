@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "templates/TemplateModel.h"
 
 namespace tz::cli {
@@ -49,7 +50,7 @@ bool ConsoleUi::Confirm(Question question, const std::string& text) {
     case Question::OtherTemplate:
       return false;
   }
-  Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí" : "No"));
+  Print(out_, "Pregunta:\r\n" + text + "\r\nRespuesta: " + (answer ? "Sí"_cp1252 : "No"));
   return answer;
 }
 
@@ -64,7 +65,7 @@ TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainS
     throw;
   }
   Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
-                  ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)");
+                  ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)"_cp1252);
   return choice;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/MainState.h"
 
 namespace tz::cli {
@@ -35,9 +36,9 @@ CLI::Validator LanguageValidator() {
         }
         return Cp1252ToUtf8("el idioma '" + Utf8ToCp1252(value) +
                             "' no existe: escriba VALENCIÁ o CASTELLANO (en mayúsculas o "
-                            "minúsculas, con o sin acento)");
+                            "minúsculas, con o sin acento)"_cp1252);
       },
-      Cp1252ToUtf8("VALENCIÁ|CASTELLANO"), "idioma");
+      Cp1252ToUtf8("VALENCIÁ|CASTELLANO"_cp1252), "idioma");
 }
 
 }  // namespace tz::cli

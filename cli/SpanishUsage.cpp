@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 
 namespace tz::cli {
 namespace {
@@ -34,9 +35,11 @@ const std::vector<Translation>& Translations() {
          "$1 espera al menos $2 valores y ha recibido $3."},
         {"(.+): At Most ([0-9]+) required but received ([0-9]+)",
          "$1 admite como mucho $2 valores y ha recibido $3."},
-        {"(.+): too many inputs for a flag", "$1 no admite ningún valor."},
-        {"(.+): Should be true/false or a number", "$1 solo admite true, false o un número."},
-        {"The value (.+) is not an allowed value for (.+)", "El valor $1 no es válido para $2."},
+        {"(.+): too many inputs for a flag", "$1 no admite ningún valor."_cp1252},
+        {"(.+): Should be true/false or a number",
+         "$1 solo admite true, false o un número."_cp1252},
+        {"The value (.+) is not an allowed value for (.+)",
+         "El valor $1 no es válido para $2."_cp1252},
         {"Could not convert: (.+) = (.*)", "No se puede convertir el valor de $1: $2."},
         {"(.+) was given a disallowed flag override", "$1 no admite ese valor."},
         {"(.+) requires (.+)", "$1 necesita $2."},
@@ -53,9 +56,9 @@ const std::vector<Translation>& Translations() {
 std::string FailureMessage(const CLI::App* app, const CLI::Error& e) {
   std::string text = SpanishUsageError(e.what()) + "\n";
   if (app->get_help_ptr() != nullptr)
-    text +=
-        U("Ejecute la orden con " + app->get_help_ptr()->get_name() + " para ver cómo se usa.") +
-        "\n";
+    text += U("Ejecute la orden con " + app->get_help_ptr()->get_name() +
+              " para ver cómo se usa."_cp1252) +
+            "\n";
   return text;
 }
 
@@ -78,7 +81,7 @@ void UseSpanishTexts(CLI::App& app) {
   formatter->label("Usage", "Uso");
   formatter->label("OPTIONS", "OPCIONES");
   formatter->label("SUBCOMMAND", "ORDEN");
-  formatter->label("SUBCOMMANDS", U("ÓRDENES"));
+  formatter->label("SUBCOMMANDS", U("ÓRDENES"_cp1252));
   formatter->label("Positionals", "Argumentos");
   formatter->label("REQUIRED", "OBLIGATORIO");
   formatter->label("TEXT", "TEXTO");
@@ -87,7 +90,7 @@ void UseSpanishTexts(CLI::App& app) {
 
 void UseSpanishSubcommandHeading(CLI::App& app) {
   for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
-    command->group(U("Órdenes"));
+    command->group(U("Órdenes"_cp1252));
     // CLI11 copies the help flag into a subcommand before its option defaults.
     if (CLI::Option* help = command->get_help_ptr()) help->group("Opciones");
   }

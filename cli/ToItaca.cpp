@@ -10,6 +10,7 @@
 #include "cli/LanguageOption.h"
 #include "cli/ReportOutput.h"
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/MainState.h"
 #include "export/ZarboToItaca.h"
 
@@ -28,7 +29,7 @@ const char* kDescription =
     "Escribe, junto al documento de ITACA elegido, el documento ResultadoDivava<nombre> con los\n"
     "horarios de grupo y de ocupaciones de la solución SOLUC de ZarboWin, como el botón\n"
     "\"Transformar datos desde ZarboWin hacia ITACA\". DIASHORAST se reconstruye para la\n"
-    "plantilla elegida. Si algo falla, ninguna tabla cambia y no se escribe ningún documento.";
+    "plantilla elegida. Si algo falla, ninguna tabla cambia y no se escribe ningún documento."_cp1252;
 
 const char* kFooter =
     "Plantilla horaria: la que registra la primera fila de DIASHORAST, como la preselecciona el\n"
@@ -38,7 +39,7 @@ const char* kFooter =
     "omitidas, con el motivo.\n"
     "Una plantilla que no es la de DIASHORAST se rechaza (no se escribe nada).\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento o la solución, 2 si la orden está mal escrita o pide otra plantilla.";
+    "documento o la solución, 2 si la orden está mal escrita o pide otra plantilla."_cp1252;
 
 // Built as Windows-1252 like every text of the core, converted once for the terminal.
 std::string Summary(const ExportCounters& c) {
@@ -49,9 +50,9 @@ std::string Summary(const ExportCounters& c) {
       << "  sin colocar (DIA u HORA 0): " << c.notPlaced << "\n"
       << "  clase de un grupo desconocido: " << c.unknownGroup << "\n"
       << "  clase de una asignatura desconocida: " << c.unknownSubject << "\n"
-      << "  ocupación desconocida: " << c.unknownOccupation << "\n"
-      << "  hora que no está en DIASHORAST: " << c.unknownSlot << "\n"
-      << "  ocupación sin docente conocido: " << c.occupationUnknownTeacher << "\n";
+      << "  ocupación desconocida: "_cp1252 << c.unknownOccupation << "\n"
+      << "  hora que no está en DIASHORAST: "_cp1252 << c.unknownSlot << "\n"
+      << "  ocupación sin docente conocido: "_cp1252 << c.occupationUnknownTeacher << "\n";
   return out.str();
 }
 
@@ -68,12 +69,12 @@ int Run(const ToItacaOptions& options) {
   const ExportResult result = RunZarboToItaca(state, ui);
   if (result.declined) {
     // Like a wrong option: the command asked for something the work tables cannot give.
-    ui.ShowError("La plantilla horaria '" + result.declined->chosen +
-                 "' no es la de las tablas de trabajo ('" + result.declined->workTables +
-                 "', la de DIASHORAST): las sesiones quedarían en las horas de otra plantilla. " +
-                 "No se ha escrito nada. Indique --template " + result.declined->workTables +
-                 " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen +
-                 "'.");
+    ui.ShowError(
+        "La plantilla horaria '" + result.declined->chosen +
+        "' no es la de las tablas de trabajo ('" + result.declined->workTables +
+        "', la de DIASHORAST): las sesiones quedarían en las horas de otra plantilla. "_cp1252 +
+        "No se ha escrito nada. Indique --template " + result.declined->workTables +
+        " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
     return 2;
   }
   if (ui.TemplateRefused()) return 2;
@@ -102,11 +103,12 @@ void AddToItacaCommand(CLI::App& app, int& exitCode) {
       ->type_name("DOCUMENTO.xml");
   command
       ->add_option("--template", options->templateCode,
-                   text("Código de la plantilla horaria (por defecto, la de DIASHORAST)"))
-      ->type_name(text("CÓDIGO"));
+                   text("Código de la plantilla horaria (por defecto, la de DIASHORAST)"_cp1252))
+      ->type_name(text("CÓDIGO"_cp1252));
   command
-      ->add_option("--language", options->language,
-                   text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"))
+      ->add_option(
+          "--language", options->language,
+          text("Idioma de los días de DIASHORAST: VALENCIÁ (por defecto) o CASTELLANO"_cp1252))
       ->transform(LanguageValidator())
       ->type_name("TEXTO");
   command

@@ -10,6 +10,7 @@
 #include "cli/LanguageOption.h"
 #include "cli/ReportOutput.h"
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/MainState.h"
 #include "import/ItacaToZarbo.h"
 
@@ -29,7 +30,7 @@ struct ToZarboWinOptions {
 const char* kDescription =
     "Reconstruye las tablas de trabajo de ZarboWin (CURSOST, GRUPOST, ASIGNOMT, PROFT, AULAT,\n"
     "ASIGT y DIASHORAST) a partir de un documento de ITACA, como el botón \"Transformar datos\n"
-    "desde ITACA hacia ZarboWin\". Si algo falla, ninguna tabla de la carpeta de trabajo cambia.";
+    "desde ITACA hacia ZarboWin\". Si algo falla, ninguna tabla de la carpeta de trabajo cambia."_cp1252;
 
 const char* kFooter =
     "Plantilla horaria: si el documento tiene plantillas, se toma la primera, como la\n"
@@ -41,7 +42,7 @@ const char* kFooter =
     "Al terminar se muestran las filas escritas en cada tabla y las sesiones aplicadas y\n"
     "omitidas, con el motivo.\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento, 2 si la orden está mal escrita.";
+    "documento, 2 si la orden está mal escrita."_cp1252;
 
 // Built as Windows-1252 like every text of the core, converted once for the terminal.
 std::string Summary(const ImportResult& result, const std::string& language) {
@@ -56,17 +57,16 @@ std::string Summary(const ImportResult& result, const std::string& language) {
       << c.groupSessionsUnknownTeacher << " con docente desconocido, " << c.groupSessionsUnknownRoom
       << " con aula desconocida); omitidas: " << c.groupSessionsOtherTemplate
       << " de otra plantilla, " << c.groupSessionsNotInCatalogue
-      << " de una clase que no está en el catálogo\n";
-  out << "Sesiones de ocupación: " << c.occupationSessionsApplied << " aplicadas ("
+      << " de una clase que no está en el catálogo\n"_cp1252;
+  out << "Sesiones de ocupación: "_cp1252 << c.occupationSessionsApplied << " aplicadas ("
       << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
-      << c.occupationSessionsUnknownOccupation
-      << " con ocupación desconocida); omitidas: " << c.occupationSessionsOtherTemplate
-      << " de otra plantilla\n";
+      << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "_cp1252
+      << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
   if (c.codesChanged > 0)
     out << "Aviso: " << c.codesChanged
         << " códigos de ITACA no caben en su campo o llevan caracteres que Windows-1252 no tiene:\n"
            "  se han guardado cambiados, y ITACA no los reconocerá cuando vuelva el horario\n"
-           "  (el informe dice cuáles).\n";
+           "  (el informe dice cuáles).\n"_cp1252;
   if (c.textsShortened > 0)
     out << "Nombres y otros textos guardados con caracteres de menos o cambiados por '?': "
         << c.textsShortened << "\n";
@@ -105,16 +105,18 @@ void AddToZarboWinCommand(CLI::App& app, int& exitCode) {
       ->required()
       ->type_name("DOCUMENTO.xml");
   command
-      ->add_option("--template", options->templateCode,
-                   text("Código de la plantilla horaria (por defecto, la primera del documento)"))
+      ->add_option(
+          "--template", options->templateCode,
+          text("Código de la plantilla horaria (por defecto, la primera del documento)"_cp1252))
       ->type_name("CODIGO");
   command
       ->add_option("--language", options->language,
-                   text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"))
+                   text("Idioma de los textos: VALENCIÁ (por defecto) o CASTELLANO"_cp1252))
       ->transform(LanguageValidator())
       ->type_name("TEXTO");
-  command->add_flag("--all-templates", options->allTemplates,
-                    text("Importar los datos de todas las plantillas (responde Sí a la pregunta)"));
+  command->add_flag(
+      "--all-templates", options->allTemplates,
+      text("Importar los datos de todas las plantillas (responde Sí a la pregunta)"_cp1252));
   command->add_flag("--keep-idle", options->keepIdle,
                     text("Dejar los grupos y profesores sin clases (responde No a la pregunta)"));
   command

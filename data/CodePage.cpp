@@ -3,12 +3,6 @@
 namespace tz {
 namespace {
 
-// Unicode of the bytes 0x80..0x9F; the rest of Windows-1252 equals Latin-1.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // Unicode of the bytes 0x80..0xFF of the DOS code pages; below 0x80 they are ASCII.
 constexpr char32_t kDos437[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
@@ -87,18 +81,6 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return extra + 1;
-}
-
-char32_t Cp1252ToUnicode(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
-
-unsigned char UnicodeToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == cp) return static_cast<unsigned char>(0x80 + i);
-  return 0;
 }
 
 std::string Cp1252ToUtf8(std::string_view text) {

@@ -16,9 +16,24 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same code.
 std::string Cp1252ToUtf8(std::string_view text);
 
+// Unicode of the bytes 0x80..0x9F; the rest of Windows-1252 equals Latin-1.
+inline constexpr char32_t kCp1252HighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 // Unicode code point of a Windows-1252 byte, and back (0 when it has none).
-char32_t Cp1252ToUnicode(unsigned char byte);
-unsigned char UnicodeToCp1252(char32_t codePoint);
+constexpr char32_t Cp1252ToUnicode(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kCp1252HighControls[byte - 0x80];
+  return byte;
+}
+constexpr unsigned char UnicodeToCp1252(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+    return static_cast<unsigned char>(codePoint);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252HighControls[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
+  return 0;
+}
 
 // UTF-8 primitives shared by the converters.
 void AppendUtf8(std::string& out, char32_t codePoint);

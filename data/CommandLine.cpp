@@ -1,5 +1,6 @@
 #include "data/CommandLine.h"
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -22,7 +23,7 @@ StartRequest ParseCommandLine(const std::vector<std::string>& parameters) {
     if (handle >= 0 && handle <= 0xFFFFFFFFll)
       request.handle = static_cast<std::uint64_t>(handle);
     else
-      request.handleError = "'" + digits + "' no es un valor entero v\xE1lido";
+      request.handleError = "'" + digits + "' no es un valor entero válido"_cp1252;
   } catch (const Error& error) {
     request.handleError = error.what();
   }

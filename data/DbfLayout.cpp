@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -56,7 +57,8 @@ Dialect DialectOf(unsigned version, const std::string& table) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", version);
   throw Error("La tabla " + table +
-              " no es una tabla dBase válida: versión de formato desconocida (" + hex + ").");
+              " no es una tabla dBase válida: versión de formato desconocida ("_cp1252 + hex +
+              ").");
 }
 
 std::string NameAt(std::string_view bytes, std::size_t at, std::size_t size) {
@@ -69,7 +71,7 @@ std::string NameAt(std::string_view bytes, std::size_t at, std::size_t size) {
 
 Layout ParseLayout(std::string_view file, const std::string& table) {
   const auto fail = [&](const std::string& why) {
-    return Error("La tabla " + table + " no es una tabla dBase válida: " + why + ".");
+    return Error("La tabla " + table + " no es una tabla dBase válida: "_cp1252 + why + ".");
   };
   if (file.size() < kXbaseDescriptorStart) throw fail("el archivo es demasiado corto");
 
@@ -84,7 +86,7 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
   const std::size_t size = level7 ? kLevel7DescriptorSize : kXbaseDescriptorSize;
   if (layout.headerLength <= start)
     throw fail("la longitud de la cabecera (" + IntToStr(layout.headerLength) +
-               ") es demasiado pequeña");
+               ") es demasiado pequeña"_cp1252);
   if (layout.headerLength > file.size())
     throw fail("la cabecera (" + IntToStr(layout.headerLength) +
                " bytes) pasa del final del archivo");
@@ -94,7 +96,7 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
     if (at >= layout.headerLength) throw fail("falta el final de la lista de campos");
     if (file[at] == kTerminator) break;
     if (at + size > layout.headerLength)
-      throw fail("la descripción de un campo pasa del final de la cabecera");
+      throw fail("la descripción de un campo pasa del final de la cabecera"_cp1252);
     Column column;
     column.name = NameAt(file, at, level7 ? kLevel7NameSize : kXbaseNameSize);
     column.type = file[at + (level7 ? 32 : 11)];
@@ -152,9 +154,9 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
       throw fail("el nombre de campo '" + field.name + "' debe tener de 1 a 31 caracteres");
     for (unsigned char c : field.name)
       if (c <= ' ' || c >= 0x7F)
-        throw fail("el nombre de campo '" + field.name + "' tiene caracteres no válidos");
+        throw fail("el nombre de campo '" + field.name + "' tiene caracteres no válidos"_cp1252);
     if (!names.insert(UpperAscii(field.name)).second)
-      throw fail("el campo " + field.name + " está repetido");
+      throw fail("el campo " + field.name + " está repetido"_cp1252);
 
     char type = 'C';
     int length = field.width;
@@ -162,7 +164,7 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
     switch (field.type) {
       case FieldType::Character:
         if (length < 1 || length > kMaxCharacterWidth)
-          throw fail("el campo " + field.name + " tiene una anchura no válida (" +
+          throw fail("el campo " + field.name + " tiene una anchura no válida ("_cp1252 +
                      IntToStr(length) + ")");
         break;
       case FieldType::Integer:
@@ -186,7 +188,7 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
     file[at + 34] = static_cast<char>(decimals);
     recordLength += static_cast<std::size_t>(length);
   }
-  if (recordLength > 0xFFFF) throw fail("los registros serían demasiado largos");
+  if (recordLength > 0xFFFF) throw fail("los registros serían demasiado largos"_cp1252);
   PutLe16(file, 8, static_cast<unsigned>(headerLength));
   PutLe16(file, 10, static_cast<unsigned>(recordLength));
   file[headerLength - 1] = kTerminator;

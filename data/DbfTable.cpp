@@ -46,6 +46,7 @@
 #include <utility>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfLayout.h"
 #include "data/DbfLocateIndex.h"
 #include "data/DbfValue.h"
@@ -121,7 +122,8 @@ struct DbfTable::Impl {
 
   void CheckOpen() const {
     if (!open)
-      throw Error("La tabla " + (table.empty() ? std::string() : table + " ") + "no está abierta.");
+      throw Error("La tabla " + (table.empty() ? std::string() : table + " ") +
+                  "no está abierta."_cp1252);
   }
 
   dbf::FieldRef Ref(std::size_t column) const {
@@ -147,7 +149,7 @@ struct DbfTable::Impl {
   char* EditBytes(std::string_view field) {
     if (state == State::Browse)
       throw Error("No se puede cambiar el campo " + std::string(field) + " de la tabla " + table +
-                  ": la fila no está en edición.");
+                  ": la fila no está en edición."_cp1252);
     return buffer.data();
   }
 
@@ -168,7 +170,7 @@ struct DbfTable::Impl {
   void CheckWritable() const {
     if (inMemory || !lock.Writable())
       throw Error("No se puede escribir en la tabla " + table +
-                  ": está abierta solo para lectura.");
+                  ": está abierta solo para lectura."_cp1252);
     if (!dbf::IsWritable(layout))
       throw Error("No se puede escribir en la tabla " + table +
                   ": la hizo otro programa en un formato que solo se lee.");
@@ -564,7 +566,7 @@ void DbfTable::Delete() {
 
 std::string DbfTable::Pack() {
   Impl& t = *impl_;
-  if (!t.open) return "La tabla no está abierta.";
+  if (!t.open) return "La tabla no está abierta."_cp1252;
   try {
     t.Post();
     t.CheckWritable();
@@ -628,7 +630,7 @@ bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string
   }
   ComboIndex& combo = *known->second;
   if (combo.columns.size() != values.size())
-    throw Error("Búsqueda en la tabla " + t.table + " por " + std::string(fieldNames) +
+    throw Error("Búsqueda en la tabla "_cp1252 + t.table + " por " + std::string(fieldNames) +
                 ": se dan " + IntToStr(static_cast<long long>(values.size())) + " valores para " +
                 IntToStr(static_cast<long long>(combo.columns.size())) + " campos.");
   std::string& key = t.scratchKey;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -63,7 +64,7 @@ Error Unreadable(const FieldRef& field) {
 
 Error NotNumber(const FieldRef& field, std::string_view text) {
   return Error("El valor '" + std::string(text) + "' " + OfWhere(field) +
-               " no es un número válido.");
+               " no es un número válido."_cp1252);
 }
 
 Error WrongUse(const FieldRef& field, const std::string& what) {
@@ -287,7 +288,7 @@ long long ReadInt(const FieldRef& field, const char* bytes) {
     case Storage::Unreadable:
       throw Unreadable(field);
     case Storage::Logical:
-      throw WrongUse(field, "leer un valor lógico como número entero");
+      throw WrongUse(field, "leer un valor lógico como número entero"_cp1252);
     case Storage::Text: {
       const std::string text = TrimmedText(Raw(field, bytes));
       try {
@@ -311,7 +312,7 @@ double ReadFloat(const FieldRef& field, const char* bytes) {
     case Storage::Unreadable:
       throw Unreadable(field);
     case Storage::Logical:
-      throw WrongUse(field, "leer un valor lógico como número");
+      throw WrongUse(field, "leer un valor lógico como número"_cp1252);
     case Storage::Text: {
       const std::string text = AllTrim(TrimmedText(Raw(field, bytes)));
       const auto value = ParseNumber(text);
@@ -331,7 +332,7 @@ bool ReadBool(const FieldRef& field, const char* bytes) {
     case Storage::Text:
       return IsTrueLetter(Raw(field, bytes)[0]);
     default:
-      throw WrongUse(field, "leer un número como valor lógico");
+      throw WrongUse(field, "leer un número como valor lógico"_cp1252);
   }
 }
 
@@ -351,7 +352,8 @@ void WriteText(const FieldRef& field, char* bytes, std::string_view value) {
       else if (IsFalseLetter(text[0]))
         *out = 'F';
       else
-        throw Error("El valor '" + text + "' " + OfWhere(field) + " no es un valor lógico válido.");
+        throw Error("El valor '" + text + "' " + OfWhere(field) +
+                    " no es un valor lógico válido."_cp1252);
       return;
     }
     default: {
@@ -380,7 +382,7 @@ void WriteInt(const FieldRef& field, char* bytes, long long value) {
   char* out = RawOut(field, bytes);
   switch (WrittenStorageOf(field)) {
     case Storage::Logical:
-      throw WrongUse(field, "guardar un número");
+      throw WrongUse(field, "guardar un número"_cp1252);
     case Storage::Text:
       PutText(field, out, IntToStr(value));
       return;
@@ -403,7 +405,7 @@ void WriteFloat(const FieldRef& field, char* bytes, double value) {
   if (!std::isfinite(value)) throw DoesNotFit(field, "no finito");
   switch (storage) {
     case Storage::Logical:
-      throw WrongUse(field, "guardar un número");
+      throw WrongUse(field, "guardar un número"_cp1252);
     case Storage::Text:
       PutText(field, out, NumberText(value));
       return;
@@ -426,7 +428,7 @@ void WriteBool(const FieldRef& field, char* bytes, bool value) {
       PutText(field, out, value ? "T" : "F");
       return;
     default:
-      throw WrongUse(field, "guardar un valor lógico");
+      throw WrongUse(field, "guardar un valor lógico"_cp1252);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/platform/Os.h"
 
 namespace tz {
@@ -20,7 +21,7 @@ const char* PlainReason(int code) {
     case ENOSPC:
       return "no queda espacio en el disco";
     case EFBIG:
-      return "el archivo sería demasiado grande";
+      return "el archivo sería demasiado grande"_cp1252;
     case EROFS:
       return "el disco es de solo lectura";
     case EISDIR:
@@ -31,7 +32,7 @@ const char* PlainReason(int code) {
       return "ya existe";
     case EBUSY:
     case ETXTBSY:
-      return "está en uso";
+      return "está en uso"_cp1252;
     case EIO:
       return "error de lectura o escritura en el disco";
     case ENAMETOOLONG:

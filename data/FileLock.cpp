@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 
 namespace tz {
@@ -29,7 +30,7 @@ FileLock FileLock::AcquireFolder(const std::filesystem::path& folder) {
   FileLock lock;
   if (const std::error_code error = os::File::LockFolder(folder, lock.file_)) {
     if (os::IsHeldByAnother(error))
-      throw Error("Otra conversión está trabajando ahora en la carpeta " + PathText(folder) +
+      throw Error("Otra conversión está trabajando ahora en la carpeta "_cp1252 + PathText(folder) +
                   ". Espere a que termine y vuelva a intentarlo.");
     if (const int code = os::PortableErrno(error); code == ENOENT || code == ENOTDIR)
       throw Error("No existe la carpeta de trabajo " + PathText(folder) + ".");
@@ -56,7 +57,7 @@ void FileLock::Downgrade() {
 std::string HeldByAnotherProgramMessage(const std::filesystem::path& file) {
   return "La tabla " + PathText(file) +
          " está abierta por otro programa (por ejemplo ZarboWin). "
-         "Ciérrelo y vuelva a intentarlo.";
+         "Ciérrelo y vuelva a intentarlo."_cp1252;
 }
 
 }  // namespace tz

@@ -1,6 +1,7 @@
 #include "data/Itaca.h"
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/XmlDocument.h"
 
@@ -13,7 +14,7 @@ void LoadDocument(XmlDocument& doc, const std::filesystem::path& file) {
   const XmlElement root = doc.DocumentElement();
   if (root.IsNull() || root.Name() != "centro")
     throw Error("El archivo " + PathText(file) +
-                " no es un documento de ITACA: su elemento raíz es '" +
+                " no es un documento de ITACA: su elemento raíz es '"_cp1252 +
                 (root.IsNull() ? std::string() : root.Name()) + "' y debe ser 'centro'.");
 }
 
@@ -28,7 +29,7 @@ void CheckSchoolExport(const XmlDocument& doc, const std::filesystem::path& file
               "docente, grupo, curso, curso_grupo, ensenanza, contenido, ocupacion, "
               "plantilla_horario ni sesion_horario. Elija el documento que exportó ITACA "
               "(no el ResultadoDivava que se escribe para ITACA). No se ha cambiado ninguna "
-              "tabla.");
+              "tabla."_cp1252);
 }
 
 std::string DayLetter(long long day) {

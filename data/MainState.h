@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/WorkDirectory.h"
 
 namespace tz {
 
-// Escaped so that the bytes are Windows-1252 in every translation unit, the
-// UTF-8 ones of the desktop program included (one definition for all).
-inline const std::string kValencian = "VALENCI\xC1";
+inline const std::string kValencian = "VALENCIÁ"_cp1252;
 inline const std::string kCastilian = "CASTELLANO";
 
 struct MainState {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 
 namespace tz {
@@ -96,7 +97,7 @@ std::string IntToStr(long long value) { return std::to_string(value); }
 
 long long StrToInt(std::string_view text) {
   const auto fail = [&]() -> Error {
-    return Error("'" + std::string(text) + "' no es un valor entero válido");
+    return Error("'" + std::string(text) + "' no es un valor entero válido"_cp1252);
   };
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/XmlEncoding.h"
 #include "data/FileReplacement.h"
@@ -39,13 +40,13 @@ const char* Reason(pugi::xml_parse_status status) {
     case pugi::status_unrecognized_tag:
       return "etiqueta no reconocida";
     case pugi::status_bad_pi:
-      return "instrucción de proceso o declaración mal formada";
+      return "instrucción de proceso o declaración mal formada"_cp1252;
     case pugi::status_bad_comment:
       return "comentario mal formado";
     case pugi::status_bad_cdata:
-      return "sección CDATA mal formada";
+      return "sección CDATA mal formada"_cp1252;
     case pugi::status_bad_doctype:
-      return "declaración DOCTYPE mal formada";
+      return "declaración DOCTYPE mal formada"_cp1252;
     case pugi::status_bad_pcdata:
       return "texto mal formado";
     case pugi::status_bad_start_element:
@@ -56,10 +57,10 @@ const char* Reason(pugi::xml_parse_status status) {
       return "etiqueta de cierre mal formada";
     case pugi::status_end_element_mismatch:
       return "una etiqueta de cierre no corresponde a la de apertura o el documento está "
-             "incompleto";
+             "incompleto"_cp1252;
     case pugi::status_no_document_element:
     case pugi::status_append_invalid_root:
-      return "no tiene elemento raíz";
+      return "no tiene elemento raíz"_cp1252;
     default:
       return "error interno del analizador";
   }
@@ -77,7 +78,7 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
       ++column;
     }
   }
-  return " (línea " + std::to_string(line) + ", columna " + std::to_string(column) + ")";
+  return " (línea "_cp1252 + std::to_string(line) + ", columna " + std::to_string(column) + ")";
 }
 
 bool StartsAt(std::string_view text, std::size_t i, std::string_view token) {
@@ -179,7 +180,7 @@ std::string ElementPath(pugi::xml_node node) {
   std::string path;
   for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
     path.insert(0, "/" + Utf8ToCp1252(n.name()));
-  return path + " nº " + std::to_string(position);
+  return path + " nº "_cp1252 + std::to_string(position);
 }
 
 pugi::xml_node RequireNode(pugi::xml_node node, std::string_view what) {
@@ -241,7 +242,7 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
       throw Error("El valor del atributo \"" + std::string(name) + "\" del elemento " +
-                  ElementPath(node_) + " contiene el carácter de control de código " +
+                  ElementPath(node_) + " contiene el carácter de control de código "_cp1252 +
                   std::to_string(c) + ", que un documento XML no admite.");
   }
   const std::string utf8Name = Cp1252ToUtf8(name);
@@ -251,7 +252,7 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
 }
 
 XmlElement XmlElement::AppendElement(std::string_view name) {
-  RequireNode(node_, "añadir el elemento \"" + std::string(name) + "\"");
+  RequireNode(node_, "añadir el elemento \""_cp1252 + std::string(name) + "\"");
   return XmlElement(node_.append_child(Cp1252ToUtf8(name).c_str()));
 }
 
@@ -287,26 +288,26 @@ struct XmlDocument::Impl {
       where = Where(text, n.offset_debug());
       switch (n.type()) {
         case pugi::node_element:
-          if (root) return "tiene más de un elemento raíz";
+          if (root) return "tiene más de un elemento raíz"_cp1252;
           root = n;
           break;
         case pugi::node_declaration:
           if (!first || !StartsAt(text, 0, "<?xml"))
-            return "la declaración XML no está al principio";
+            return "la declaración XML no está al principio"_cp1252;
           break;
         case pugi::node_doctype:
-          if (root) return "la declaración DOCTYPE está después del elemento raíz";
+          if (root) return "la declaración DOCTYPE está después del elemento raíz"_cp1252;
           if (std::strstr(n.value(), "<!ENTITY")) declaresEntities = true;
           break;
         case pugi::node_comment:
         case pugi::node_pi:
           break;
         default:
-          return "hay texto fuera del elemento raíz";
+          return "hay texto fuera del elemento raíz"_cp1252;
       }
     }
     where.clear();
-    if (!root) return "no tiene elemento raíz";
+    if (!root) return "no tiene elemento raíz"_cp1252;
     RepeatedAttributeFinder repeated;
     if (repeated.Check(root)) root.traverse(repeated);
     if (repeated.element) {
@@ -316,10 +317,10 @@ struct XmlDocument::Impl {
     }
     const std::ptrdiff_t nameAt = root.offset_debug();
     if (nameAt < 1 || text[static_cast<std::size_t>(nameAt - 1)] != '<')
-      return "no se encuentra el principio del elemento raíz";
+      return "no se encuentra el principio del elemento raíz"_cp1252;
     const std::size_t start = static_cast<std::size_t>(nameAt - 1);
     const std::size_t end = EndOfElement(text, start);
-    if (end == std::string_view::npos) return "no se encuentra el final del elemento raíz";
+    if (end == std::string_view::npos) return "no se encuentra el final del elemento raíz"_cp1252;
     prolog.assign(text.substr(0, start));
     epilog.assign(text.substr(end));
     return {};
@@ -379,7 +380,7 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
   }
   if (!reason.empty()) {
     Clear();
-    loadError = "El documento \"" + name + "\" no es un XML válido: " + reason + where + ".";
+    loadError = "El documento \"" + name + "\" no es un XML válido: "_cp1252 + reason + where + ".";
     return false;
   }
   if (declaresEntities) {
@@ -387,7 +388,7 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
     loadError = "El documento \"" + name +
                 "\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este programa no "
                 "admite: no las expande ni las toma como texto. Quite la declaración DOCTYPE "
-                "del documento o pida a ITACA uno nuevo.";
+                "del documento o pida a ITACA uno nuevo."_cp1252;
     return false;
   }
   encoding = decoded.encoding;
@@ -440,14 +441,14 @@ void XmlDocument::RemoveDocumentElement() {
 
 XmlElement XmlDocument::AppendDocumentElement(std::string_view name) {
   if (impl_->doc.document_element())
-    throw Error("No se puede añadir el elemento raíz \"" + std::string(name) +
+    throw Error("No se puede añadir el elemento raíz \""_cp1252 + std::string(name) +
                 "\": el documento ITACA ya tiene uno.");
   return XmlElement(impl_->doc.append_child(Cp1252ToUtf8(name).c_str()));
 }
 
 std::string XmlDocument::SaveToString() const {
   const pugi::xml_node root = impl_->doc.document_element();
-  if (!root) throw Error("El documento ITACA no tiene elemento raíz que guardar.");
+  if (!root) throw Error("El documento ITACA no tiene elemento raíz que guardar."_cp1252);
   StringWriter writer;
   writer.text = impl_->prolog;
   root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
@@ -458,7 +459,7 @@ std::string XmlDocument::SaveToString() const {
 void XmlDocument::Save(const std::filesystem::path& file) const {
   if (!impl_->doc.document_element())
     throw Error("No se puede guardar el documento \"" + PathText(file) +
-                "\": no tiene elemento raíz.");
+                "\": no tiene elemento raíz."_cp1252);
   ReplaceFileContent(file, SaveToString(),
                      "No se puede guardar el documento \"" + PathText(file) + "\"");
 }

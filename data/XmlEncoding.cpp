@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 
 namespace tz {
 namespace {
@@ -60,13 +61,13 @@ Declared Classify(const std::string& name) {
 }
 
 std::string Unsupported(const std::string& name) {
-  return "la codificación \"" + Utf8ToCp1252(name) +
-         "\" no está admitida (se admiten UTF-8, UTF-16, ISO-8859-1 y windows-1252)";
+  return "la codificación \""_cp1252 + Utf8ToCp1252(name) +
+         "\" no está admitida (se admiten UTF-8, UTF-16, ISO-8859-1 y windows-1252)"_cp1252;
 }
 
 bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::string& error) {
   if (bytes.size() % 2 != 0) {
-    error = "el documento UTF-16 termina a mitad de un carácter";
+    error = "el documento UTF-16 termina a mitad de un carácter"_cp1252;
     return false;
   }
   out.reserve(bytes.size() / 2 + bytes.size() / 8);
@@ -83,12 +84,12 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
       cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
       ++k;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      error = "el documento contiene un carácter UTF-16 incompleto en la línea " +
+      error = "el documento contiene un carácter UTF-16 incompleto en la línea "_cp1252 +
               std::to_string(LineAt(out, out.size()));
       return false;
     }
     if (cp == 0) {
-      error = "el documento contiene el carácter nulo en la línea " +
+      error = "el documento contiene el carácter nulo en la línea "_cp1252 +
               std::to_string(LineAt(out, out.size()));
       return false;
     }
@@ -102,8 +103,8 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
   const std::string_view bytes = std::string_view(source).substr(skip);
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos) {
-    error =
-        "el documento contiene el carácter nulo en la línea " + std::to_string(LineAt(bytes, nul));
+    error = "el documento contiene el carácter nulo en la línea "_cp1252 +
+            std::to_string(LineAt(bytes, nul));
     return false;
   }
   if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
@@ -115,9 +116,9 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
       char32_t cp;
       const std::size_t len = DecodeUtf8(bytes, i, cp);
       if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
-        error = std::string(declared == Declared::Ascii ? "carácter no ASCII"
-                                                        : "secuencia UTF-8 no válida") +
-                " en la línea " + std::to_string(LineAt(bytes, i));
+        error = std::string(declared == Declared::Ascii ? "carácter no ASCII"_cp1252
+                                                        : "secuencia UTF-8 no válida"_cp1252) +
+                " en la línea "_cp1252 + std::to_string(LineAt(bytes, i));
         return false;
       }
       i += len;
@@ -184,7 +185,7 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
   using namespace std::string_view_literals;
   if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("\0\0\0<"sv) ||
       startsWith("<\0\0\0"sv)) {
-    error = "la codificación UTF-32 no está admitida";
+    error = "la codificación UTF-32 no está admitida"_cp1252;
     return false;
   }
   bool utf16 = false, bigEndian = false;
@@ -205,7 +206,7 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
     const std::string name = DeclaredEncoding(out.utf8);
     const Declared declared = Classify(name);
     if (declared != Declared::None && declared != Declared::Utf16) {
-      error = "el documento está escrito en UTF-16 pero declara la codificación \"" +
+      error = "el documento está escrito en UTF-16 pero declara la codificación \""_cp1252 +
               Utf8ToCp1252(name) + "\"";
       return false;
     }
@@ -224,12 +225,12 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
     return false;
   }
   if (declared == Declared::Utf16) {
-    error = "el documento declara la codificación \"" + Utf8ToCp1252(name) +
-            "\" pero no está escrito en UTF-16";
+    error = "el documento declara la codificación \""_cp1252 + Utf8ToCp1252(name) +
+            "\" pero no está escrito en UTF-16"_cp1252;
     return false;
   }
   if (out.utf8Bom && declared != Declared::None && declared != Declared::Utf8) {
-    error = "el documento empieza con la marca de UTF-8 pero declara la codificación \"" +
+    error = "el documento empieza con la marca de UTF-8 pero declara la codificación \""_cp1252 +
             Utf8ToCp1252(name) + "\"";
     return false;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/XmlDocument.h"
 #include "export/ZarboToItaca.h"
@@ -56,7 +57,7 @@ std::string SolucRowItem(const SolucRow& row);
 
 // Reasons shared by both walks.
 inline constexpr const char* kNotPlaced = "fila de SOLUC sin colocar (DIA u HORA 0)";
-inline constexpr const char* kUnknownSlot = "sesión en una HORA que no está en DIASHORAST";
+inline constexpr const char* kUnknownSlot = "sesión en una HORA que no está en DIASHORAST"_cp1252;
 
 struct TimeSlot {
   std::string order;  // SESION_ORDEN, decimal

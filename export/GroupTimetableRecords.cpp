@@ -2,6 +2,7 @@
 // work-table codes turned back into the ITACA codes kept beside them.
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Itaca.h"
 #include "export/ExportRun.h"
 #include "jobs/TableRows.h"
@@ -55,7 +56,8 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.grupos.Locate("ABREV", {row.group})) {
       ++counters.unknownGroup;
-      report.Add(Kind::LeftOut, "clase de un grupo que no está en GRUPOST", SolucRowItem(row));
+      report.Add(Kind::LeftOut, "clase de un grupo que no está en GRUPOST"_cp1252,
+                 SolucRowItem(row));
       continue;
     }
     record.group = t.grupos.GetText("CLAVE");
@@ -64,7 +66,7 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.nomAsg.Locate("COD", {row.subject})) {
       ++counters.unknownSubject;
-      report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT",
+      report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT"_cp1252,
                  SolucRowItem(row));
       continue;
     }

@@ -2,6 +2,7 @@
 // SOLUC (a teacher's non-teaching hour), in ITACA's codes.
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Itaca.h"
 #include "export/ExportRun.h"
 
@@ -51,7 +52,7 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
 
     if (!t.nomAsg.Locate("COD", {row.subject})) {
       ++counters.unknownOccupation;
-      report.Add(Kind::LeftOut, "ocupación que no está en ASIGNOMT", SolucRowItem(row));
+      report.Add(Kind::LeftOut, "ocupación que no está en ASIGNOMT"_cp1252, SolucRowItem(row));
       continue;
     }
     record.occupation = t.nomAsg.GetText("ABREV_ITACA");
@@ -59,7 +60,8 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
     // An occupation is the teacher's own hour: without the teacher it means nothing to ITACA.
     if (!t.prof.Locate("ABREV", {row.teacher})) {
       ++counters.occupationUnknownTeacher;
-      report.Add(Kind::LeftOut, "ocupación de un profesor que no está en PROFT", SolucRowItem(row));
+      report.Add(Kind::LeftOut, "ocupación de un profesor que no está en PROFT"_cp1252,
+                 SolucRowItem(row));
       continue;
     }
     record.teacher = t.prof.GetText("DNI");

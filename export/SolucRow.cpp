@@ -1,5 +1,6 @@
 #include "export/ExportRun.h"
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -36,12 +37,12 @@ SolucRow ReadSolucRow(const DbfTable& soluc) {
 std::string SolucRowItem(const SolucRow& row) {
   std::string item = "fila " + IntToStr(row.number) + " de SOLUC (";
   if (row.IsOccupation())
-    item += "ocupación " + row.subject;
+    item += "ocupación "_cp1252 + row.subject;
   else
     item += "grupo " + row.group + ", asignatura " + row.subject;
   item += ", profesor " + row.teacher;
   if (!row.IsOccupation()) item += ", aula " + row.room;
-  return item + ", día " + IntToStr(row.day) + ", hora " + row.slot + ")";
+  return item + ", día "_cp1252 + IntToStr(row.day) + ", hora " + row.slot + ")";
 }
 
 std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot) {

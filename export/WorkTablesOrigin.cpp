@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
@@ -53,7 +54,7 @@ void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
               " no es el del centro del que salieron las tablas de trabajo de la carpeta " +
               PathText(workDir) +
               ": ninguno de los grupos de GRUPOST está entre los grupos del "
-              "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
+              "documento. Elija el documento de ITACA desde el que importó a ZarboWin."_cp1252);
 }
 
 std::string TemplateOfWorkTables(const fs::path& workDir) {

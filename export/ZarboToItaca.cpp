@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/TableStore.h"
@@ -22,18 +23,19 @@ namespace tz {
 namespace {
 
 const char* const kNotice =
-    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
-const char* const kNoFile = "No existe archivo XML o Solución.";
+    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin"_cp1252;
+const char* const kNoFile = "No existe archivo XML o Solución."_cp1252;
 
 // The text of kNoFile goes on as it is; the next line says which file is
 // missing and where it was looked for.
 std::string MissingFileText(const MainState& state, const fs::path& soluc) {
   if (state.XmlFileName.empty())
-    return std::string(kNoFile) + "\r\nNo se ha elegido ningún documento de ITACA.";
+    return std::string(kNoFile) + "\r\nNo se ha elegido ningún documento de ITACA."_cp1252;
   if (!FileExists(state.XmlFileName))
     return std::string(kNoFile) + "\r\nNo existe el documento de ITACA " +
            PathText(state.XmlFileName) + ".";
-  return std::string(kNoFile) + "\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo " +
+  return std::string(kNoFile) +
+         "\r\nNo existe la solución SOLUC.DBF en la carpeta de trabajo "_cp1252 +
          PathText(soluc.parent_path()) + ".";
 }
 
@@ -47,9 +49,10 @@ std::string OtherTemplateQuestion(const std::string& stored, const std::string& 
                                   const fs::path& workDir) {
   return "Las tablas de trabajo de la carpeta " + PathText(workDir) +
          " se prepararon para la plantilla horaria '" + stored + "' (la de DIASHORAST), y se ha " +
-         "elegido la plantilla '" + chosen + "'. Las sesiones de la solución quedarían en las " +
-         "horas de otra plantilla.\r\n¿Desea exportar el horario con la plantilla '" + chosen +
-         "'?";
+         "elegido la plantilla '" + chosen +
+         "'. Las sesiones de la solución quedarían en las "_cp1252 +
+         "horas de otra plantilla.\r\n¿Desea exportar el horario con la plantilla '"_cp1252 +
+         chosen + "'?";
 }
 
 // Asked after the dialog and before anything is rebuilt.
@@ -136,7 +139,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui) {
 
 ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportClock& clock) {
   ExportResult result;
-  result.report.SetTitle("Informe de la transformación de ZarboWin a ITACA");
+  result.report.SetTitle("Informe de la transformación de ZarboWin a ITACA"_cp1252);
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/Itaca.h"
 #include "import/Questions.h"
 #include "import/Steps.h"
@@ -88,7 +89,7 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
   using Kind = RunReport::Kind;
   if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
     ++run.counters.groupSessionsOtherTemplate;
-    run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla", SessionItem(element));
+    run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla"_cp1252, SessionItem(element));
     return;
   }
   // Codes as ASIGT, PROFT and AULAT store them, so that one that did not fit still matches.
@@ -99,27 +100,27 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
   const std::string roomCode = StoredForm(WorkTable::AulaT, "ABREV_ITACA", Attr(element, "aula"));
   if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
-    run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo",
+    run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"_cp1252,
                    SessionItem(element));
     return;
   }
   s.teacher = LookUp(t.teachers, "DNI", document, "ABREV");
   s.room = LookUp(t.rooms, "ABREV_ITACA", roomCode, "ABREV");
   if (!CountSession(t, s, rowsWithSessions)) {
-    run.report.Add(Kind::LeftOut, "sesión de grupo de un grupo que no está en GRUPOST",
+    run.report.Add(Kind::LeftOut, "sesión de grupo de un grupo que no está en GRUPOST"_cp1252,
                    SessionItem(element));
     return;
   }
   ++run.counters.groupSessionsApplied;
   if (s.teacher.empty()) {
     ++run.counters.groupSessionsUnknownTeacher;
-    run.report.Add(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)",
+    run.report.Add(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"_cp1252,
                    SessionItem(element));
   }
   if (s.room.empty()) {
     ++run.counters.groupSessionsUnknownRoom;
     if (!roomCode.empty())
-      run.report.Add(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)",
+      run.report.Add(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"_cp1252,
                      SessionItem(element));
   }
 }

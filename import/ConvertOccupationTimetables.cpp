@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "import/Steps.h"
@@ -40,7 +41,7 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
   };
   if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
     ++run.counters.occupationSessionsOtherTemplate;
-    run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla", item());
+    run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla"_cp1252, item());
     return;
   }
   // Codes as the tables store them, so that one that did not fit still matches.
@@ -59,12 +60,12 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
   ++run.counters.occupationSessionsApplied;
   if (teacher.empty()) {
     ++run.counters.occupationSessionsUnknownTeacher;
-    run.report.Add(Kind::Incomplete, "sesión de ocupación sin profesor (docente desconocido)",
-                   item());
+    run.report.Add(Kind::Incomplete,
+                   "sesión de ocupación sin profesor (docente desconocido)"_cp1252, item());
   }
   if (task.empty()) {
     ++run.counters.occupationSessionsUnknownOccupation;
-    run.report.Add(Kind::Incomplete, "sesión de ocupación sin tarea (ocupación desconocida)",
+    run.report.Add(Kind::Incomplete, "sesión de ocupación sin tarea (ocupación desconocida)"_cp1252,
                    item());
   }
 }

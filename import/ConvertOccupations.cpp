@@ -1,3 +1,4 @@
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "import/Steps.h"
@@ -17,8 +18,8 @@ std::string UniqueTaskCode(const std::string& itacaCode, const NameList& used) {
     const std::string candidate = base + static_cast<char>(c);
     if (!used.count(candidate)) return candidate;
   }
-  throw Error("No queda código de tarea libre que empiece por '" + base + "' para la ocupación '" +
-              itacaCode + "' de " + itaca::kOccupations + ".");
+  throw Error("No queda código de tarea libre que empiece por '"_cp1252 + base +
+              "' para la ocupación '"_cp1252 + itacaCode + "' de " + itaca::kOccupations + ".");
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ void ConvertOccupations(ImportRun& run) {
     const std::string taskCode = UniqueTaskCode(itacaCode, used);
     used.insert(taskCode);
     NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", occupation, "codigo",
-                   "ocupación " + name);
+                   "ocupación "_cp1252 + name);
     NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", name, occupation, {nameAttribute});
 
     table.Append();

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/MainState.h"
 #include "data/TableStore.h"
 #include "data/TextHelpers.h"
@@ -68,7 +69,7 @@ inline std::string ElementItem(const XmlElement& element,
     const std::string value = AllTrim(element.Attribute(name));
     if (value.empty()) continue;
     std::string label = name;
-    if (label == "dia_semana") label = "día";
+    if (label == "dia_semana") label = "día"_cp1252;
     if (label == "sesion_orden") label = "orden";
     item += (item.empty() ? "" : ", ") + label + " " + value;
   }

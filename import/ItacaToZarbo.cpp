@@ -1,6 +1,7 @@
 #include "import/ItacaToZarbo.h"
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/WorkDirectory.h"
@@ -63,7 +64,7 @@ std::map<std::string, long> CountRows(const TableStore& tables) {
 
 ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
   ImportResult result;
-  result.report.SetTitle("Informe de la transformación de ITACA a ZarboWin");
+  result.report.SetTitle("Informe de la transformación de ITACA a ZarboWin"_cp1252);
   JobFrame frame(state, ui);
   frame.ChooseDocument();
   if (!FileExists(state.XmlFileName)) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/Cp1252Literal.h"
+
 namespace tz {
 
 inline const std::string kImportantHeading =
@@ -16,13 +18,13 @@ inline const std::string kTemplateScopeQuestion =
     "RECOMENDAMOS IMPORTAR SOLAMENTE LOS DATOS PERTENECIENTES A UNA SOLA PLANTILLA.\r\n"
     "Si quiere Importar los Datos de todas las Plantillas Pulse el Botón \"Sí\".\r\n"
     "Para Importar solo los Datos de la Plantilla seleccionada,Pulse el Botón \"No\".\r\n"
-    "(Recomendamos Pulsar \"No\", y trabajar solo con datos de una Plantilla.)";
+    "(Recomendamos Pulsar \"No\", y trabajar solo con datos de una Plantilla.)"_cp1252;
 
 // Asked by RemoveIdleGroupsAndTeachers: "No" keeps every group and teacher.
 inline const std::string kIdleRemovalQuestion =
     kImportantHeading + "\r\n" +
     "Existen Grupos de Clase y Profesores que NO tienen Clases en esta Plantilla.\r\n"
     "Tanto, QUITAR como DEJAR estos Grupos y Profesores, No afectará al Horario.\r\n"
-    "¿Quieren quitar dichos Grupos y Profesores, del Horario que se va a Importar?.";
+    "¿Quieren quitar dichos Grupos y Profesores, del Horario que se va a Importar?."_cp1252;
 
 }  // namespace tz

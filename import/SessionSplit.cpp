@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 #include "import/Steps.h"
@@ -52,7 +53,7 @@ std::string SessionSplit(double hours) {
     throw Error("No se pueden repartir " +
                 IntToStr(static_cast<long long>(std::ceil(std::min(hours, 1e15)))) +
                 " horas semanales en " + IntToStr(kMaxSessions) +
-                " sesiones de 9 horas como máximo.");
+                " sesiones de 9 horas como máximo."_cp1252);
   const long long count = static_cast<long long>(std::ceil(hours));
   const std::string classic = ClassicSplit(count);
   return DigitSum(classic) == count ? classic : EvenSplit(count);

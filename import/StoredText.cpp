@@ -1,6 +1,7 @@
 #include "import/StoredText.h"
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 
 namespace tz {
@@ -35,7 +36,7 @@ void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const Xm
   ++run.counters.codesChanged;
   run.report.Add(
       RunReport::Kind::Changed,
-      "código de ITACA guardado cambiado: ITACA no lo reconocerá cuando vuelva el horario",
+      "código de ITACA guardado cambiado: ITACA no lo reconocerá cuando vuelva el horario"_cp1252,
       what + ": " + attribute + " '" + code + "' guardado en " + TableName(table) + "." + field +
           " como '" + stored + "'" +
           (cut ? " (no cabe en " + IntToStr(FieldWidth(table, field)) + " caracteres)"

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 const std::array<const char*, 7> kValencianDays = {"Dilluns",   "Dimarts",  "Dimecres", "Dijous",
                                                    "Divendres", "Dissabte", "Diumenge"};
-const std::array<const char*, 7> kCastilianDays = {"Lunes",   "Martes", "Miércoles", "Jueves",
-                                                   "Viernes", "Sábado", "Domingo"};
+const std::array<const char*, 7> kCastilianDays = {
+    "Lunes", "Martes", "Miércoles"_cp1252, "Jueves", "Viernes", "Sábado"_cp1252, "Domingo"};
 
 struct SessionTimes {
   std::string start;
@@ -50,16 +51,16 @@ void SplitLine(const std::string& line, std::string& order, std::string& start, 
 void CheckSessionLine(const std::string& line, const std::string& templateCode) {
   std::string order, start, end;
   SplitLine(line, order, start, end);
-  const std::string where =
-      "Plantilla horaria '" + templateCode + "', día L (lunes), sesión de orden '" + order + "': ";
+  const std::string where = "Plantilla horaria '" + templateCode +
+                            "', día L (lunes), sesión de orden '"_cp1252 + order + "': ";
   const bool orderFits = (order.size() == 1 || order.size() == 2) && IsDigit(order.back()) &&
                          (order.size() == 1 || IsDigit(order[0]));
   if (!orderFits)
-    throw Error(where + "el orden (sesion_orden) debe ser un número de una o dos cifras.");
+    throw Error(where + "el orden (sesion_orden) debe ser un número de una o dos cifras."_cp1252);
   const auto checkTime = [&](const std::string& value, const char* what) {
     if (!IsClockTime(value))
       throw Error(where + what + " '" + value +
-                  "' no es una hora válida: debe tener la forma hh:mm, por ejemplo 08:05.");
+                  "' no es una hora válida: debe tener la forma hh:mm, por ejemplo 08:05."_cp1252);
   };
   checkTime(start, "la hora de inicio (hora_desde)");
   checkTime(end, "la hora de fin (hora_hasta)");

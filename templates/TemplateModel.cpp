@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Itaca.h"
 #include "data/TextHelpers.h"
 #include "data/WorkDirectory.h"
@@ -42,10 +43,11 @@ void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
   if (known.empty() && code.empty()) return;
   std::string listed;
   for (const std::string& each : known) listed += (listed.empty() ? "'" : ", '") + each + "'";
-  throw UnknownTemplateError(
-      "La plantilla horaria '" + code + "' no está en el documento " + PathText(file) + ". " +
-      (listed.empty() ? std::string("El documento no tiene plantillas horarias.")
-                      : "Las plantillas del documento son: " + listed + "."));
+  throw UnknownTemplateError("La plantilla horaria '" + code + "' no está en el documento "_cp1252 +
+                             PathText(file) + ". " +
+                             (listed.empty()
+                                  ? std::string("El documento no tiene plantillas horarias.")
+                                  : "Las plantillas del documento son: " + listed + "."));
 }
 
 std::string SessionLine(const std::string& order, const std::string& start,
@@ -61,7 +63,7 @@ TemplateModel::TemplateModel(TemplateDialogMode mode, const MainState& mainState
 TemplateModel::~TemplateModel() = default;
 
 std::string TemplateModel::HeadingCaption() const {
-  return mode_ == TemplateDialogMode::ZarboToItaca ? "EXPORTACIÓN A ITACA"
+  return mode_ == TemplateDialogMode::ZarboToItaca ? "EXPORTACIÓN A ITACA"_cp1252
                                                    : "Recoger Textos en: -------------->";
 }
 

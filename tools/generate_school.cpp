@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "tools/lib/SchoolGenerator.h"
 
@@ -25,7 +26,7 @@ double ParseFactor(const std::string& text) {
   errno = 0;
   const double value = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || errno != 0)
-    throw tz::Error("El factor '" + text + "' no es un número.");
+    throw tz::Error("El factor '" + text + "' no es un número."_cp1252);
   return value;
 }
 
@@ -37,7 +38,7 @@ std::uint64_t ParseSeed(const std::string& text) {
   errno = 0;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
   if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0)
-    throw tz::Error("La semilla '" + text + "' no es un número entero sin signo.");
+    throw tz::Error("La semilla '" + text + "' no es un número entero sin signo."_cp1252);
   return value;
 }
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
       } else if (!arg.empty() && arg[0] != '-' && output.empty()) {
         output = arg;
       } else {
-        Say(std::cerr, "Argumento no válido: ");
+        Say(std::cerr, "Argumento no válido: "_cp1252);
         std::cerr << arg << "\n" << kUsage;
         return 2;
       }
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     summary << ": " << school.teachers.size() << " docentes, " << school.groups.size()
             << " grupos, " << school.contents.size() << " contenidos, " << school.rooms.size()
             << " aulas, " << school.groupSessions.size() << " sesiones de grupo, "
-            << school.occupationSessions.size() << " sesiones de ocupación\n";
+            << school.occupationSessions.size() << " sesiones de ocupación\n"_cp1252;
     std::cout << output;  // as the user typed it
     Say(std::cout, summary.str());
     return 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "tools/lib/SampleSolution.h"
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     } else if (!arg.empty() && arg[0] != '-' && workDir.empty()) {
       workDir = arg;
     } else {
-      Say(std::cerr, "Argumento no válido: ");
+      Say(std::cerr, "Argumento no válido: "_cp1252);
       std::cerr << arg << "\n" << kUsage;
       return 2;
     }
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
     const tz::tools::SolutionSummary s = tz::tools::MakeSampleSolution(workDir, options);
     std::ostringstream text;
     text << "SOLUC: " << s.rows << " sesiones (" << s.classRows << " filas de clase y "
-         << s.taskRows << " de ocupación en ASIGT), " << s.placed << " colocadas, " << s.unplaced
-         << " sin colocar, " << s.slotsPerDay << " horas por día\n";
+         << s.taskRows << " de ocupación en ASIGT), "_cp1252 << s.placed << " colocadas, "
+         << s.unplaced << " sin colocar, " << s.slotsPerDay << " horas por día\n"_cp1252;
     Say(std::cout, text.str());
     std::cout << s.file.string() << "\n";
     return 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/WorkTables.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
@@ -211,9 +212,9 @@ std::vector<BadInput> Catalogue() {
   const auto Z = Job::ToZarboWin;
   const auto I = Job::ToItaca;
   const std::string notXml = "no se puede leer como documento XML";
-  const std::string badTime = "' no es una hora válida: debe tener la forma hh:mm";
+  const std::string badTime = "' no es una hora válida: debe tener la forma hh:mm"_cp1252;
   const std::string entities = "declara entidades en su DOCTYPE";
-  const std::string held = "está abierta por otro programa";
+  const std::string held = "está abierta por otro programa"_cp1252;
   std::vector<BadInput> rows = {
       // The document of the ITACA to ZarboWin job.
       {"empty file", Z, Document(""), F, notXml},
@@ -250,7 +251,8 @@ std::vector<BadInput> Catalogue() {
        Document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<centro codigo=\"46000001\">"
                 "<horarios_grupo><horario_grupo plantilla=\"P1\" grupo=\"1ESOA\"/></horarios_grupo>"
                 "<horarios_ocupaciones/></centro>"),
-       F, "centro.xml no es una exportación de ITACA de un centro: no tiene ningún elemento aula"},
+       F,
+       "centro.xml no es una exportación de ITACA de un centro: no tiene ningún elemento aula"_cp1252},
       // A template code that is not in the document, as typed in the dialog.
       {"template code not in the document", Z,
        [](Scene& s) {
@@ -260,40 +262,40 @@ std::vector<BadInput> Catalogue() {
            return choice;
          };
        },
-       F, "La plantilla horaria 'P9' no está en el documento"},
+       F, "La plantilla horaria 'P9' no está en el documento"_cp1252},
       {"contenido without codigo", Z, SchoolWith("<contenido codigo=\"EF\" ", "<contenido "), F,
-       "Falta el atributo \"codigo\" en el elemento /centro/contenidos/contenido nº 2"},
-      {"ocupacion without nombre_val", Z, SchoolWith(" nombre_val=\"Reunió\"", ""), F,
-       "Falta el atributo \"nombre_val\" en el elemento /centro/ocupaciones/ocupacion nº 2"},
+       "Falta el atributo \"codigo\" en el elemento /centro/contenidos/contenido nº 2"_cp1252},
+      {"ocupacion without nombre_val", Z, SchoolWith(" nombre_val=\"Reunió\""_cp1252, ""), F,
+       "Falta el atributo \"nombre_val\" en el elemento /centro/ocupaciones/ocupacion nº 2"_cp1252},
       {"docente without documento", Z, SchoolWith(" documento=\"222B\"", ""), F,
-       "Falta el atributo \"documento\" en el elemento /centro/docentes/docente nº 2"},
+       "Falta el atributo \"documento\" en el elemento /centro/docentes/docente nº 2"_cp1252},
       {"aula without codigo", Z, SchoolWith(" codigo=\"LAB\"", ""), F,
-       "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 2"},
+       "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 2"_cp1252},
       {"curso without padre", Z, SchoolWith(" padre=\"\" ensenanza=\"5\"", " ensenanza=\"5\""), F,
-       "Falta el atributo \"padre\" en el elemento /centro/cursos/curso nº 2"},
+       "Falta el atributo \"padre\" en el elemento /centro/cursos/curso nº 2"_cp1252},
       {"ensenanza without abreviatura", Z, SchoolWith(" abreviatura=\"BAT\"", ""), F,
-       "Falta el atributo \"abreviatura\" en el elemento /centro/ensenanzas/ensenanza nº 2"},
+       "Falta el atributo \"abreviatura\" en el elemento /centro/ensenanzas/ensenanza nº 2"_cp1252},
       {"curso_grupo without curso", Z,
        SchoolWith("grupo=\"1BATA\" curso=\"C2\"/>", "grupo=\"1BATA\"/>"), F,
-       "Falta el atributo \"curso\" en el elemento /centro/cursos_grupo/curso_grupo nº 2"},
+       "Falta el atributo \"curso\" en el elemento /centro/cursos_grupo/curso_grupo nº 2"_cp1252},
       {"grupo without tutor_sec", Z, SchoolWith(" tutor_sec=\"222B\"", ""), F,
-       "Falta el atributo \"tutor_sec\" en el elemento /centro/grupos/grupo nº 2"},
+       "Falta el atributo \"tutor_sec\" en el elemento /centro/grupos/grupo nº 2"_cp1252},
       {"horario_grupo without aula", Z, SchoolWith(" aula=\"LAB\"", ""), F,
-       "Falta el atributo \"aula\" en el elemento /centro/horarios_grupo/horario_grupo nº 2"},
+       "Falta el atributo \"aula\" en el elemento /centro/horarios_grupo/horario_grupo nº 2"_cp1252},
       {"horario_ocupacion without docente", Z,
        SchoolWith("ocupacion=\"999\" docente=\"222B\"", "ocupacion=\"999\""), F,
        "Falta el atributo \"docente\" en el elemento "
-       "/centro/horarios_ocupaciones/horario_ocupacion nº 2"},
+       "/centro/horarios_ocupaciones/horario_ocupacion nº 2"_cp1252},
       {"hora_desde without its leading zero", Z,
        SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F,
        "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
-       "'8:00" +
+       "'8:00"_cp1252 +
            badTime},
       {"hora_hasta of the wrong form", Z, SchoolWith("hora_hasta=\"09:50\"", "hora_hasta=\"9h50\""),
-       F, "sesión de orden '2': la hora de fin (hora_hasta) '9h50" + badTime},
+       F, "sesión de orden '2': la hora de fin (hora_hasta) '9h50"_cp1252 + badTime},
       {"session order of three characters", Z,
        SchoolWith("sesion_orden=\"2\"", "sesion_orden=\"100\""), F,
-       "sesión de orden '100': el orden (sesion_orden) debe ser un número de una o dos cifras"},
+       "sesión de orden '100': el orden (sesion_orden) debe ser un número de una o dos cifras"_cp1252},
       // Collections of one element are read like any other.
       {"one room, one class session, one occupation session", Z,
        [](Scene& s) {
@@ -370,17 +372,18 @@ std::vector<BadInput> Catalogue() {
        JobOutcome::Finished, ""},
 
       // The ZarboWin to ITACA job: its document...
-      {"not XML", I, Document("<centro"), F, "no es un XML válido"},
+      {"not XML", I, Document("<centro"), F, "no es un XML válido"_cp1252},
       {"another root", I, Document("<escuela codigo=\"1\"/>"), F, "no es un documento de ITACA"},
       {"centro without version", I, SchoolWith(" version=\"1\"", ""), F,
        "le falta el atributo version"},
       {"hora_desde without its leading zero", I,
        SchoolWith("hora_desde=\"08:00\"", "hora_desde=\"8:00\""), F,
        "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
-       "'8:00" +
+       "'8:00"_cp1252 +
            badTime},
       {"document missing", I, [](Scene& s) { s.ui.files = {s.docs / "otro.xml"}; },
-       JobOutcome::NoFile, "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "},
+       JobOutcome::NoFile,
+       "No existe archivo XML o Solución.\r\nNo existe el documento de ITACA "_cp1252},
       {"another school's document", I,
        Document(Replace(Replace(kSmallSchool, "<grupo codigo=\"1ESOA\"", "<grupo codigo=\"2ESOC\""),
                         "<grupo codigo=\"1BATA\"", "<grupo codigo=\"2BATC\"")),
@@ -401,7 +404,7 @@ std::vector<BadInput> Catalogue() {
       // ...its SOLUC...
       {"SOLUC missing", I, [](Scene& s) { fs::remove(s.Table("SOLUC")); }, JobOutcome::NoFile,
        "No existe archivo XML o Solución.\r\nNo existe la solución SOLUC.DBF en la carpeta de "
-       "trabajo "},
+       "trabajo "_cp1252},
       {"SOLUC with a DIA that is not a number", I, Soluc([](std::string b) {
          b[Le16(b, 8) + Le16(b, 10) + 26] = 'x';  // the second row's DIA, after NUM, ASIG and TAREA
          return b;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "support/TestSupport.h"
 
 namespace tz {
@@ -50,7 +51,7 @@ const char* kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
   <horario_grupo plantilla="P2" grupo="1ESOB" curso="C1" contenido="VAL1" docente="222B" aula=""/>
  </horarios_grupo>
 </centro>
-)";
+)"_cp1252;
 
 struct ToolRun {
   int exitCode = -1;
@@ -170,11 +171,11 @@ TEST_F(CliToZarboWinTest, LanguageIsTakenFromUtf8) {
     const char* monday;
   };
   // Any letter case, with or without the accent; the summary says which was used.
-  const Case cases[] = {{Utf8(u8"VALENCIÁ"), "Matemàtiques", "Dilluns"},
-                        {Utf8(u8"valencià"), "Matemàtiques", "Dilluns"},
-                        {"Valencia", "Matemàtiques", "Dilluns"},
-                        {"CASTELLANO", "Matemáticas", "Lunes"},
-                        {"castellano", "Matemáticas", "Lunes"}};
+  const Case cases[] = {{Utf8(u8"VALENCIÁ"), "Matemàtiques"_cp1252, "Dilluns"},
+                        {Utf8(u8"valencià"), "Matemàtiques"_cp1252, "Dilluns"},
+                        {"Valencia", "Matemàtiques"_cp1252, "Dilluns"},
+                        {"CASTELLANO", "Matemáticas"_cp1252, "Lunes"},
+                        {"castellano", "Matemáticas"_cp1252, "Lunes"}};
   for (const Case& c : cases) {
     const ToolRun run = Import({"--language", c.language});
     ASSERT_EQ(run.exitCode, 0) << c.language << run.err;

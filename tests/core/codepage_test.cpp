@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "support/TestSupport.h"
 
@@ -33,8 +34,8 @@ TEST(CodePage, MapsTheWindowsLettersAndSigns) {
       {"\x81", u8"\u0081"},
       {"\x9D", u8"\u009D"},
       {"\xC1\xF1", u8"Áñ"},
-      {"VALENCIÁ", u8"VALENCIÁ"},
-      {"Miércoles", u8"Miércoles"},
+      {"VALENCIÁ"_cp1252, u8"VALENCIÁ"},
+      {"Miércoles"_cp1252, u8"Miércoles"},
       {"", u8""},
   };
   for (const Case& c : cases) {
@@ -49,9 +50,9 @@ TEST(CodePage, CharactersWithoutAWindowsByteBecomeOneQuestionMark) {
     const char* cp1252;
   };
   const Case cases[] = {
-      {u8"Łódź", "?ód?"},  // Polish letters outside the code page
-      {u8"a😀b", "a?b"},    // four bytes, one character
-      {u8"\u0080", "?"},   // a C1 control that the code page gives to €
+      {u8"Łódź", "?ód?"_cp1252},  // Polish letters outside the code page
+      {u8"a😀b", "a?b"},           // four bytes, one character
+      {u8"\u0080", "?"},          // a C1 control that the code page gives to €
       {u8"日本", "??"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(Utf8(c.utf8)), c.cp1252);
@@ -84,7 +85,7 @@ TEST(CodePage, EveryByteOfMalformedUtf8BecomesAQuestionMark) {
 }
 
 TEST(CodePage, PathTextIsWindowsText) {
-  EXPECT_EQ(PathText(PathFromUtf8(Utf8(u8"/tmp/Horário €.xml"))), "/tmp/Horário €.xml");
+  EXPECT_EQ(PathText(PathFromUtf8(Utf8(u8"/tmp/Horário €.xml"))), "/tmp/Horário €.xml"_cp1252);
 }
 
 }  // namespace
@@ -120,16 +121,16 @@ TEST(TableCodePage, TextOfAnotherProgramsTableIsReadInTheCodePageItsHeaderDeclar
     std::string expected;  // Windows-1252
   };
   const Case cases[] = {
-      {"DOS 437 (U.S.)", 0x01, "ESPA\xA5OL", "ESPAÑOL"},
-      {"DOS 437 (Spanish)", 0x18, "\x90S\x82\xA4", "ÉSéñ"},
+      {"DOS 437 (U.S.)", 0x01, "ESPA\xA5OL", "ESPAÑOL"_cp1252},
+      {"DOS 437 (Spanish)", 0x18, "\x90S\x82\xA4", "ÉSéñ"_cp1252},
       {"DOS 850 (International)", 0x02,
        "COL\xFA"
        "LEGI",
-       "COL·LEGI"},
-      {"DOS 850 (Spanish)", 0x14, "F\xD6S\xB5", "FÍSÁ"},
-      {"Windows ANSI", 0x03, "ESPAÑOL", "ESPAÑOL"},
-      {"Western European ANSI", 0x58, "COL·LEGI", "COL·LEGI"},
-      {"none declared", 0x00, "FÍS", "FÍS"},
+       "COL·LEGI"_cp1252},
+      {"DOS 850 (Spanish)", 0x14, "F\xD6S\xB5", "FÍSÁ"_cp1252},
+      {"Windows ANSI", 0x03, "ESPAÑOL"_cp1252, "ESPAÑOL"_cp1252},
+      {"Western European ANSI", 0x58, "COL·LEGI"_cp1252, "COL·LEGI"_cp1252},
+      {"none declared", 0x00, "FÍS"_cp1252, "FÍS"_cp1252},
       {"DOS line drawing has no Windows letter", 0x01,
        "A\xB3"
        "B",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/WorkTables.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
@@ -32,8 +33,8 @@ std::string Variant() {
   const std::vector<std::pair<std::string, std::string>> changes = {
       {"abreviatura=\"1ESO\"", "abreviatura=\"1ESOX\""},  // CURSOST
       {"nombre=\"1r ESO A\"", "nombre=\"1r ESO X\""},     // GRUPOST
-      {"Matemàtiques", "Àlgebra"},                        // ASIGNOMT, ASIGT
-      {"nombre=\"Ana\"", "nombre=\"Xènia\""},             // PROFT
+      {"Matemàtiques"_cp1252, "Àlgebra"_cp1252},          // ASIGNOMT, ASIGT
+      {"nombre=\"Ana\"", "nombre=\"Xènia\""_cp1252},      // PROFT
       {"nombre=\"Aula 101\"", "nombre=\"Aula X\""},       // AULAT
       {"hora_hasta=\"08:55\"", "hora_hasta=\"08:50\""},   // DIASHORAST
   };
@@ -124,7 +125,7 @@ TEST_F(ConcurrentAccessTest, ATableHeldByAnotherProcessStopsEitherJobAndChangesN
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);
     ASSERT_FALSE(ui.errors.empty());
-    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos)
+    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"_cp1252), std::string::npos)
         << ui.errors.back();
     EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos)
         << ui.errors.back();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
@@ -35,7 +36,7 @@ struct Sample {
 
 TEST(DbfCrossCheck, IndependentReaderSeesWhatTheEngineWrote) {
   const std::vector<Sample> samples = {
-      {"Miércoles Ñandú àéíóúü " + std::string(100, 'n'), -12345, 3.5, true},
+      {"Miércoles Ñandú àéíóúü "_cp1252 + std::string(100, 'n'), -12345, 3.5, true},
       {"x", 7, -0.25, false},
       {"2", 2147483647, 123456789.0625, true},
   };
@@ -122,7 +123,7 @@ TEST(DbfCrossCheck, EngineReadsATableTheIndependentWriterMade) {
   t.Open(file, OpenMode::Shared);
   EXPECT_EQ(t.RowCount(), 2);
   t.First();
-  EXPECT_EQ(t.GetText("NOMBRE"), "Miércoles");
+  EXPECT_EQ(t.GetText("NOMBRE"), "Miércoles"_cp1252);
   EXPECT_EQ(t.GetInt("NUM"), 7);
   EXPECT_EQ(t.GetText("HORAS"), "3.5");
   EXPECT_TRUE(t.GetBool("ACTIVO"));
@@ -176,7 +177,7 @@ TEST(DbfCrossCheck, ForeignDialectsReadAsDbfreadReadsThem) {
   ASSERT_TRUE(soluc.Locate("ASIG", {"ING"}));
   EXPECT_EQ(soluc.GetInt("DIA"), 5);
   EXPECT_EQ(soluc.GetText("HORA"), "12");
-  EXPECT_EQ(soluc.GetText("PROF"), "MJé");
+  EXPECT_EQ(soluc.GetText("PROF"), "MJé"_cp1252);
   EXPECT_FALSE(soluc.Locate("ASIG", {"*GUA"}));  // deleted in the file
   DbfTable dbase3;
   dbase3.Open(dir / "SOLUC3.DBF", OpenMode::Shared);

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/WorkTables.h"
@@ -58,7 +59,7 @@ TEST_F(DbfEngine, EmptyTableIsAtEofAndReadsBlank) {
 
 TEST_F(DbfEngine, ValuesRoundTripThroughTheFile) {
   table_.Append();
-  table_.SetText("CODE", "Aula Ñ1");
+  table_.SetText("CODE", "Aula Ñ1"_cp1252);
   table_.SetText("NAME", std::string(100, 'x'));
   table_.SetInt("COUNT", -12);
   table_.SetFloat("HOURS", 3.5);
@@ -70,7 +71,7 @@ TEST_F(DbfEngine, ValuesRoundTripThroughTheFile) {
 
   table_.Open(file_, OpenMode::Shared);
   table_.First();
-  EXPECT_EQ(table_.GetText("CODE"), "Aula Ñ1");
+  EXPECT_EQ(table_.GetText("CODE"), "Aula Ñ1"_cp1252);
   EXPECT_EQ(table_.GetText("NAME"), std::string(80, 'x'));
   EXPECT_EQ(table_.GetText("COUNT"), "-12");
   EXPECT_EQ(table_.GetInt("COUNT"), -12);
@@ -395,7 +396,7 @@ TEST(DbfWorkTables, EveryLayoutIsCreatedAndReadBack) {
     for (const FieldDef& f : layout.fields) {
       switch (f.type) {
         case FieldType::Character:
-          t.SetText(f.name, std::string(static_cast<std::size_t>(f.width) + 5, 'é'));
+          t.SetText(f.name, std::string(static_cast<std::size_t>(f.width) + 5, '\xE9'));
           break;
         case FieldType::Integer:
           t.SetInt(f.name, -7);
@@ -414,7 +415,7 @@ TEST(DbfWorkTables, EveryLayoutIsCreatedAndReadBack) {
     ASSERT_EQ(rows.size(), 1u) << layout.name;
     for (const FieldDef& f : layout.fields) {
       const std::string expected = f.type == FieldType::Character
-                                       ? std::string(static_cast<std::size_t>(f.width), 'é')
+                                       ? std::string(static_cast<std::size_t>(f.width), '\xE9')
                                    : f.type == FieldType::Integer ? "-7"
                                    : f.type == FieldType::Float   ? "12.75"
                                                                   : "F";

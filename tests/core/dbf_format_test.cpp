@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "support/TestSupport.h"
@@ -205,14 +206,14 @@ TEST(DbfRead, DBaseIIITableWithDeletedRows) {
       {"NAME", 'C', 6}, {"N", 'N', 5}, {"R", 'N', 8, 2}, {"D", 'D', 8}, {"OK", 'L', 1}};
   const std::string bytes =
       RawTable(0x03, fields,
-               {" " + Pad("Peña", 6) + Right("12", 5) + Right("-3.50", 8) + "20240131" + "Y",
+               {" " + Pad("Peña"_cp1252, 6) + Right("12", 5) + Right("-3.50", 8) + "20240131" + "Y",
                 "*" + Pad("gone", 6) + Right("99", 5) + Right("1.00", 8) + "20240101" + "T",
                 " " + Pad("x", 6) + std::string(5 + 8 + 8, ' ') + "?"});
   DbfTable t;
   t.OpenBytes(bytes, "III.DBF");
   EXPECT_EQ(t.RowCount(), 2);
   t.First();
-  EXPECT_EQ(t.GetText("NAME"), "Peña");
+  EXPECT_EQ(t.GetText("NAME"), "Peña"_cp1252);
   EXPECT_EQ(t.GetText("N"), "12");
   EXPECT_EQ(t.GetInt("N"), 12);
   EXPECT_EQ(t.GetText("R"), "-3.5");

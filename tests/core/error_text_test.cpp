@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 
 namespace tz {
@@ -10,7 +11,7 @@ namespace {
 TEST(SystemErrorText, FileFailuresReadAsPlainSpanish) {
   const std::pair<int, const char*> cases[] = {
       {ENOSPC, "no queda espacio en el disco"},
-      {EFBIG, "el archivo sería demasiado grande"},
+      {EFBIG, "el archivo sería demasiado grande"_cp1252},
       {EACCES, "no hay permiso"},
       {EROFS, "el disco es de solo lectura"},
       {EISDIR, "es una carpeta"},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/WorkTables.h"
 #include "export/ExportDate.h"
@@ -38,7 +39,7 @@ using test::WriteFile;
 
 constexpr std::time_t kMoment = 1709622489;  // 2024-03-05 07:08:09 UTC
 const char* const kNotice =
-    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin";
+    "Deberá Abrir el fichero XML de ITACA,\r\ndesde el cual realizó la Importación a ZarboWin"_cp1252;
 
 // One SOLUC row: ASIG, TAREA, DIA, HORA, CODGRUPO, PROF, AULA.
 struct Sol {
@@ -149,7 +150,7 @@ struct ExportScene {
       TemplateChoice choice;
       choice.TemplateCode = "PL1";
       choice.TemplateShift = "M";
-      choice.Language = "VALENCIÁ";
+      choice.Language = "VALENCIÁ"_cp1252;
       choice.SessionLines = sessionLines;
       return choice;
     };
@@ -348,25 +349,28 @@ TEST_F(ExportJobTest, TheReportNamesEachRowLeftOutAndEachRecordWrittenIncomplete
       entries,
       (std::vector<std::string>{
           out + " | fila de SOLUC sin colocar (DIA u HORA 0) | fila 1 de SOLUC (grupo 1A, "
-                "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)",
+                "asignatura MAT, profesor PR1, aula AU1, día 0, hora 1)"_cp1252,
           out + " | clase de un grupo que no está en GRUPOST | fila 2 de SOLUC (grupo 9Z, "
-                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)",
+                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 1)"_cp1252,
           out + " | clase de una asignatura que no está en ASIGNOMT | fila 3 de SOLUC (grupo 1A, "
-                "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)",
+                "asignatura ZZZ, profesor PR1, aula AU1, día 1, hora 1)"_cp1252,
           out + " | sesión en una HORA que no está en DIASHORAST | fila 4 de SOLUC (grupo 1A, "
-                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)",
-          incomplete + " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
-                       "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
-          incomplete + " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
-                       "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)",
-          incomplete + " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
-                       "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)",
+                "asignatura MAT, profesor PR1, aula AU1, día 1, hora 4)"_cp1252,
+          incomplete +
+              " | horario_grupo escrito sin docente (profesor desconocido) | fila 5 de "
+              "SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)"_cp1252,
+          incomplete +
+              " | horario_grupo escrito sin aula (aula desconocida o sin aula) | fila 5 "
+              "de SOLUC (grupo 2B, asignatura HIS, profesor PRX, aula AUX, día 2, hora 2)"_cp1252,
+          incomplete +
+              " | horario_grupo escrito sin dia_semana (DIA fuera de 1 a 7) | fila 6 de "
+              "SOLUC (grupo 1A, asignatura MAT, profesor PR1, aula AU1, día 8, hora 1)"_cp1252,
           out + " | ocupación que no está en ASIGNOMT | fila 7 de SOLUC (ocupación *XXX, "
-                "profesor PR1, día 1, hora 1)",
+                "profesor PR1, día 1, hora 1)"_cp1252,
           out + " | ocupación de un profesor que no está en PROFT | fila 8 de SOLUC (ocupación "
-                "*GUA, profesor PRX, día 1, hora 1)",
+                "*GUA, profesor PRX, día 1, hora 1)"_cp1252,
           incomplete + " | horario_ocupacion escrito sin dia_semana (DIA fuera de 1 a 7) | fila 9 "
-                       "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)",
+                       "de SOLUC (ocupación *GUA, profesor PR1, día 9, hora 1)"_cp1252,
       }));
   EXPECT_EQ(result.counters.writtenWithoutTeacher, 1);
   EXPECT_EQ(result.counters.writtenWithoutRoom, 1);
@@ -480,13 +484,13 @@ struct EncodingCase {
 TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
   // Windows-1252 text of the tables ("€" is 0x80) goes out in the document's encoding.
   fs::remove(work / "AULAT.DBF");
-  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AU1"}, {"ABREV_ITACA", "Aó€"}}});
+  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AU1"}, {"ABREV_ITACA", "Aó€"_cp1252}}});
   WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
 
   const std::vector<EncodingCase> cases = {
       {"UTF-8", Utf8(u8"Educació Secundària"), Utf8(u8"€")},
-      {"ISO-8859-1", "Educació Secundària", "&#"},
-      {"windows-1252", "Educació Secundària", "\x80"},
+      {"ISO-8859-1", "Educació Secundària"_cp1252, "&#"},
+      {"windows-1252", "Educació Secundària"_cp1252, "\x80"},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -574,9 +578,9 @@ struct NoFileCase {
 };
 
 TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
-  const std::string noSoluc =
-      "No existe la solución SOLUC.DBF en la carpeta de trabajo " + PathText(work.path()) + ".";
-  const std::string noChoice = "No se ha elegido ningún documento de ITACA.";
+  const std::string noSoluc = "No existe la solución SOLUC.DBF en la carpeta de trabajo "_cp1252 +
+                              PathText(work.path()) + ".";
+  const std::string noChoice = "No se ha elegido ningún documento de ITACA."_cp1252;
   const std::vector<NoFileCase> cases = {
       {"cancel, nothing chosen before", true, false, false, false, 0, noChoice},
       {"a typed name that does not exist", false, true, false, false, 0,
@@ -602,8 +606,9 @@ TEST_F(ExportJobTest, MissingDocumentOrSolutionStopsWithTheProgramsMessage) {
 
     const ExportResult result = RunZarboToItaca(fresh, user, [] { return kMoment; });
     EXPECT_EQ(result.outcome, JobOutcome::NoFile);
-    EXPECT_EQ(user.messages, (std::vector<std::string>{
-                                 kNotice, "No existe archivo XML o Solución.\r\n" + c.which}));
+    EXPECT_EQ(user.messages,
+              (std::vector<std::string>{kNotice,
+                                        "No existe archivo XML o Solución.\r\n"_cp1252 + c.which}));
     EXPECT_TRUE(user.dialogsShown.empty());
     EXPECT_EQ(fresh.RunStatus, c.runStatus);
     EXPECT_TRUE(fresh.JobButtonsEnabled);
@@ -675,7 +680,7 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
        "AULA"},
       {"a session line that is not a time",
        [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; },
-       "la hora de inicio (hora_desde) '8:00' no es una hora válida"},
+       "la hora de inicio (hora_desde) '8:00' no es una hora válida"_cp1252},
   };
   for (const bool earlierOutput : {false, true}) {
     for (const Case& c : cases) {
@@ -757,7 +762,7 @@ TEST_F(ExportJobTest, AnotherSchoolsDocumentIsRefusedNamingDocumentAndWorkFolder
                   "carpeta " +
                   PathText(work.path()) +
                   ": ninguno de los grupos de GRUPOST está entre los grupos del "
-                  "documento. Elija el documento de ITACA desde el que importó a ZarboWin.");
+                  "documento. Elija el documento de ITACA desde el que importó a ZarboWin."_cp1252);
     EXPECT_TRUE(user.dialogsShown.empty()) << "refused before the template dialog";
     EXPECT_EQ(Snapshot(work.path()), before) << "DIASHORAST stays as it was";
     EXPECT_FALSE(fs::exists(output));
@@ -816,7 +821,7 @@ TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {
         "Las tablas de trabajo de la carpeta " + PathText(work.path()) +
             " se prepararon para la plantilla horaria 'PL1' (la de DIASHORAST), y se ha elegido "
             "la plantilla 'PL2'. Las sesiones de la solución quedarían en las horas de otra "
-            "plantilla.\r\n¿Desea exportar el horario con la plantilla 'PL2'?");
+            "plantilla.\r\n¿Desea exportar el horario con la plantilla 'PL2'?"_cp1252);
     if (c.answer) {
       EXPECT_EQ(result.outcome, JobOutcome::Finished);
       EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(0).at("PLANTILLA"), "PL2");
@@ -841,8 +846,8 @@ TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {
 // a room code with an accent must still find its room.
 TEST_F(ExportJobTest, SolucInADosCodePageMatchesTheWorkTablesCodes) {
   fs::remove(work / "AULAT.DBF");
-  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AUÑ"}, {"ABREV_ITACA", "A102"}}});
-  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AUÑ"}});
+  AddRows(work.path(), WorkTable::AulaT, {{{"ABREV", "AUÑ"_cp1252}, {"ABREV_ITACA", "A102"}}});
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AUÑ"_cp1252}});
   std::string bytes = ReadFile(work / "SOLUC.DBF");
   bytes[29] = '\x02';  // DOS 850
   const std::size_t records =
@@ -870,7 +875,7 @@ TEST_F(ExportJobTest, ABadValueInSolucNamesTheRowAndTheField) {
   EXPECT_EQ(result.outcome, JobOutcome::Failed);
   ASSERT_EQ(ui.errors.size(), 1u);
   EXPECT_EQ(ui.errors[0], "El valor 'x' del campo DIA de la tabla " + PathText(work / "SOLUC.DBF") +
-                              " no es un número válido (fila 2).");
+                              " no es un número válido (fila 2)."_cp1252);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/Itaca.h"
 #include "data/TextHelpers.h"
@@ -107,7 +108,7 @@ TEST(SchoolGenerator, BothEncodingsCarryTheSameText) {
   // Apart from the declaration, the same characters.
   const std::string converted = Utf8ToCp1252(utf8);
   EXPECT_EQ(converted.substr(converted.find('\n')), latin1.substr(latin1.find('\n')));
-  EXPECT_NE(latin1.find("Muñoz"), std::string::npos);  // one byte: not UTF-8
+  EXPECT_NE(latin1.find("Muñoz"_cp1252), std::string::npos);  // one byte: not UTF-8
   const auto a = Parse(latin1);
   const auto b = Parse(utf8);
   for (const char* path :
@@ -225,7 +226,7 @@ TEST_F(GeneratedSchool, HoldsTheCasesTheConversionMustMeet) {
   }
   EXPECT_TRUE(emptySecondSurname);
   EXPECT_TRUE(compoundSurname);
-  for (const char* letters : {"ñ", "l·l", "à", "é", "í"})
+  for (const char* letters : {"ñ"_cp1252, "l·l"_cp1252, "à"_cp1252, "é"_cp1252, "í"_cp1252})
     EXPECT_NE(allNames.find(letters), std::string::npos) << letters;
 
   std::map<std::string, int> coursesOfName;
@@ -238,7 +239,7 @@ TEST_F(GeneratedSchool, HoldsTheCasesTheConversionMustMeet) {
     longName |= c.Attribute("nombre_val").size() > 80;
   }
   EXPECT_TRUE(longName);
-  EXPECT_GT(coursesOfName["Matemàtiques"], 1) << "names shared across courses";
+  EXPECT_GT(coursesOfName["Matemàtiques"_cp1252], 1) << "names shared across courses";
   for (const XmlElement& o : All(itaca::kOccupations)) {
     EXPECT_FALSE(subjectNames.count(o.Attribute("nombre_val"))) << o.Attribute("nombre_val");
     EXPECT_FALSE(subjectNames.count(o.Attribute("nombre_cas"))) << o.Attribute("nombre_cas");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -36,7 +37,7 @@ struct AssignmentsTest : ::testing::Test {
     f.CreateTable(WorkTable::GruposT, {Group("1A", "1A", "C1"), Group("2A", "2A", "C2"),
                                        Group("1B", "1B", "C1"), Group("1C", "1C", "C1")});
     f.CreateTable(WorkTable::AsigNomT,
-                  {Subject("MAT", "Matemáticas", "M01"), Subject("LEN", "Lengua", "L01"),
+                  {Subject("MAT", "Matemáticas"_cp1252, "M01"), Subject("LEN", "Lengua", "L01"),
                    Subject("HIS", "Historia", "H01")});
   }
 
@@ -85,8 +86,10 @@ TEST_F(AssignmentsTest, SubjectFoundByNameInTheLanguageShown) {
     const char* val;
     const char* subject;  // empty: no row
   } cases[] = {
-      {"CASTELLANO", "Historia", "Història", "HIS"}, {"VALENCIÁ", "Història", "Historia", "HIS"},
-      {"VALENCIÁ", "Historia", "Història", ""},      {"CASTELLANO", "Història", "Historia", ""},
+      {"CASTELLANO", "Historia", "Història"_cp1252, "HIS"},
+      {"VALENCIÁ"_cp1252, "Història"_cp1252, "Historia", "HIS"},
+      {"VALENCIÁ"_cp1252, "Historia", "Història"_cp1252, ""},
+      {"CASTELLANO", "Història"_cp1252, "Historia", ""},
       {"castellano", "Historia", "Historia", ""},
   };
   for (const auto& c : cases) {
@@ -152,10 +155,11 @@ namespace {
 TEST(AssignmentsFreshCode, ContentFindsTheRowOfItsOwnName) {
   ImportFixture f;
   f.CreateTable(WorkTable::GruposT, {Group("1A", "1A", "C1")});
-  f.CreateTable(WorkTable::AsigNomT,
-                {Subject("M01", "Matemàtiques", "M01"), Subject("M011", "Música", "M01")});
-  f.LoadDoc(Centro("<contenidos>" + Content("M01", "C1", "Matemáticas", "Matemàtiques") +
-                   Content("M01", "C1", "Música", "Música") + "</contenidos>"));
+  f.CreateTable(WorkTable::AsigNomT, {Subject("M01", "Matemàtiques"_cp1252, "M01"),
+                                      Subject("M011", "Música"_cp1252, "M01")});
+  f.LoadDoc(Centro("<contenidos>" +
+                   Content("M01", "C1", "Matemáticas"_cp1252, "Matemàtiques"_cp1252) +
+                   Content("M01", "C1", "Música"_cp1252, "Música"_cp1252) + "</contenidos>"));
   ConvertTeachingAssignments(f.run);
   EXPECT_EQ(Column(f.Rows(WorkTable::AsigT), "CASIG"), (std::vector<std::string>{"M01", "M011"}));
 }

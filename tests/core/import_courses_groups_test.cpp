@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -59,7 +60,7 @@ const std::string kTeachings = Ensenanzas({{"ESO", "ESO"}, {"BAT", "BACHILLER"},
 
 TEST(ConvertCoursesAndGroups, CoursesKeptAndTheirFields) {
   ImportFixture f;
-  f.state.SelectedShift = "Mañana";
+  f.state.SelectedShift = "Mañana"_cp1252;
   f.LoadDoc(Centro(kTeachings + Cursos({{"100", "1ESO", ""},
                                         {"101", "ESO", ""},
                                         {"102", "ESO", "7", "BAT"},
@@ -87,7 +88,7 @@ TEST(ConvertCoursesAndGroups, CoursesKeptAndTheirFields) {
 TEST(ConvertCoursesAndGroups, GroupFields) {
   ImportFixture f;
   f.LoadDoc(Centro(kTeachings + CursosGrupo({{"1ESOA", "100"}, {"B", "200"}, {"1ESOA", "999"}}) +
-                   Grupos({{" 1ESOA ", "ESO", "", "", " 1º ESO A ", "Mañana"},
+                   Grupos({{" 1ESOA ", "ESO", "", "", " 1º ESO A "_cp1252, "Mañana"_cp1252},
                            {"B", "BAT", "", "", "B", "T"},
                            {"C", "ZZZ"}})));
 
@@ -100,7 +101,7 @@ TEST(ConvertCoursesAndGroups, GroupFields) {
   EXPECT_EQ(rows[0].at("CURSO"), "1");
   EXPECT_EQ(rows[0].at("GRUPO"), "A");
   EXPECT_EQ(rows[0].at("CLAVECURSO"), "100");  // the first pair of the group wins
-  EXPECT_EQ(rows[0].at("DESCRIP"), "1º ESO A");
+  EXPECT_EQ(rows[0].at("DESCRIP"), "1º ESO A"_cp1252);
   EXPECT_EQ(rows[0].at("TURNO"), "M");
   EXPECT_EQ(rows[0].at("NIVEL"), "ESO");
   EXPECT_EQ(rows[0].at("ENSENANZA"), "ESO");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/FileLock.h"
 #include "data/WorkTables.h"
@@ -45,7 +46,7 @@ std::string School(const std::string& extra = "") {
          "nombre_cas=\"Matemáticas\"/>"
          "<contenido codigo=\"VAL1\" curso=\"C1\" nombre_val=\"Valencià\" "
          "nombre_cas=\"Valenciano\"/>"
-         "</contenidos>" +
+         "</contenidos>"_cp1252 +
          extra + "</centro>";
 }
 
@@ -59,7 +60,7 @@ const std::string kTemplates =
     "hora_hasta=\"09:50\"/>"
     "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"1\" hora_desde=\"08:00\" "
     "hora_hasta=\"08:55\"/>"
-    "</sesiones_horario>";
+    "</sesiones_horario>"_cp1252;
 
 class ImportDriverTest : public ::testing::Test {
  protected:
@@ -191,7 +192,7 @@ TEST_F(ImportDriverTest, DocumentThatIsNotItacaIsRefusedBeforeAnyTableIsTouched)
            "<centro><horarios_grupo><horario_grupo plantilla=\"P1\" grupo=\"1ESOA\"/>"
            "</horarios_grupo><horarios_ocupaciones/></centro>",
        "ResultadoDivavacentro.xml no es una exportación de ITACA de un centro: no tiene ningún "
-       "elemento aula, docente"},
+       "elemento aula, docente"_cp1252},
       {"centro-vacio.xml", std::string(kDeclaration) + "<centro/>", "centro-vacio.xml no es"},
   };
   for (const Case& c : cases) {
@@ -239,7 +240,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   // Every step ran with the dialog's choice: Castilian names and days, the shift.
   const std::vector<Row> subjects = ReadRows(Table(WorkTable::AsigNomT));
   ASSERT_FALSE(subjects.empty());
-  EXPECT_EQ(subjects[0].at("NOMBRE"), "Matemáticas");
+  EXPECT_EQ(subjects[0].at("NOMBRE"), "Matemáticas"_cp1252);
   const std::vector<Row> slots = ReadRows(Table(WorkTable::DiasHorasT));
   ASSERT_EQ(slots.size(), 7u);
   EXPECT_EQ(slots[0].at("TEXTODIA"), "Lunes");
@@ -249,7 +250,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
 TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondayLines) {
   ASSERT_EQ(Run(WriteDocument(School(kTemplates))).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.SelectedTemplate, "P1");
-  EXPECT_EQ(state_.SelectedShift, "Matí");  // a single template is read like any other
+  EXPECT_EQ(state_.SelectedShift, "Matí"_cp1252);  // a single template is read like any other
   EXPECT_EQ(state_.SessionLines,
             (std::vector<std::string>{" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50"}));
   EXPECT_EQ(ReadRows(Table(WorkTable::DiasHorasT)).size(), 14u);
@@ -314,7 +315,7 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
        School(kTemplates),
        {" 1 de 8:00 a 8:55"},
        "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
-       "'8:00' no es una hora válida"},
+       "'8:00' no es una hora válida"_cp1252},
   };
   for (const Case& c : cases) {
     TempDir work;

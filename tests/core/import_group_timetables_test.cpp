@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Questions.h"
 #include "import/Steps.h"
@@ -133,7 +134,7 @@ TEST_F(GroupTimetablesTest, OnlyTheChosenTemplateCountsLetterCaseIncluded) {
   EXPECT_EQ(f.run.counters.groupSessionsApplied, 2);
   // Each session left out is in the report, named as ITACA knows it.
   using Kind = RunReport::Kind;
-  ASSERT_EQ(f.run.report.Count(Kind::LeftOut, "sesión de grupo de otra plantilla"), 2);
+  ASSERT_EQ(f.run.report.Count(Kind::LeftOut, "sesión de grupo de otra plantilla"_cp1252), 2);
   EXPECT_EQ(f.run.report.Entries()[0].item,
             "grupo 1B, curso C1, contenido M01, docente 111, aula R1, plantilla P2");
   EXPECT_EQ(f.run.report.Entries()[1].item,
@@ -159,11 +160,14 @@ TEST_F(GroupTimetablesTest, UnknownTeacherRoomAndClass) {
   using Kind = RunReport::Kind;
   const RunReport& report = f.run.report;
   EXPECT_EQ(report.Count(Kind::LeftOut), 1);
-  EXPECT_EQ(report.Count(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"),
-            1);
-  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"),
+  EXPECT_EQ(
+      report.Count(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"_cp1252),
+      1);
+  EXPECT_EQ(
+      report.Count(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"_cp1252),
+      2);
+  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"_cp1252),
             2);
-  EXPECT_EQ(report.Count(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"), 2);
   for (const RunReport::Entry& e : report.Entries())
     EXPECT_NE(e.item.find("grupo 1A, curso C1, contenido "), std::string::npos) << e.item;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -48,21 +49,25 @@ TEST(ConvertOccupations, TaskCodes) {
   };
   const std::vector<Case> cases = {
       {"last three characters, then letters",
-       {Named("12345", "Guàrdia"), Named("99345", "Biblioteca"), Named("345", "Pati")},
+       {Named("12345", "Guàrdia"_cp1252), Named("99345", "Biblioteca"), Named("345", "Pati")},
        {"*345", "*34A", "*34B"}},
       {"short codes",
-       {Named("7", "Guàrdia"), Named("17", "Pati"), Named("x7", "Reunió")},
+       {Named("7", "Guàrdia"_cp1252), Named("17", "Pati"), Named("x7", "Reunió"_cp1252)},
        {"*7", "*17", "*x7"}},
-      {"short code taken", {Named("7", "Guàrdia"), Named("7", "Pati")}, {"*7", "*7A"}},
-      {"empty code", {Named("", "Guàrdia"), Named("", "Pati")}, {"*", "*A"}},
+      {"short code taken", {Named("7", "Guàrdia"_cp1252), Named("7", "Pati")}, {"*7", "*7A"}},
+      {"empty code", {Named("", "Guàrdia"_cp1252), Named("", "Pati")}, {"*", "*A"}},
       {"letter after a taken letter",
        {Named("345", "A"), Named("34A", "B"), Named("345", "C")},
        {"*345", "*34A", "*34B"}},
-      {"named like a subject: skipped", {Named("1", "Tutoria"), Named("2", "Guàrdia")}, {"*2"}},
+      {"named like a subject: skipped",
+       {Named("1", "Tutoria"), Named("2", "Guàrdia"_cp1252)},
+       {"*2"}},
       {"names compare with letter case",
-       {Named("1", "TUTORIA"), Named("2", "Guàrdia")},
+       {Named("1", "TUTORIA"), Named("2", "Guàrdia"_cp1252)},
        {"*1", "*2"}},
-      {"same name twice: the first", {Named("1", "Guàrdia"), Named("2", "Guàrdia")}, {"*1"}},
+      {"same name twice: the first",
+       {Named("1", "Guàrdia"_cp1252), Named("2", "Guàrdia"_cp1252)},
+       {"*1"}},
   };
   for (const Case& c : cases) {
     ImportFixture f;
@@ -77,42 +82,45 @@ TEST(ConvertOccupations, TaskCodeTakenBySubject) {
   ImportFixture f;
   f.CreateTable(WorkTable::AsigNomT, {});
   f.run.UsedSubjectCodes = {"*345"};
-  f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"), Named("1", "Pati")})));
+  f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"_cp1252), Named("1", "Pati")})));
   ConvertOccupations(f.run);
   EXPECT_EQ(Column(f.Rows(WorkTable::AsigNomT), "COD"), (std::vector<std::string>{"*34A", "*1"}));
 }
 
 TEST(ConvertOccupations, RowFields) {
   ImportFixture f;
-  const auto rows = Convert(f, {{" 12345678901234 ", " Guàrdia de pati ", "Guardia de patio"},
-                                {"55", "Informàtica", "Informática"}});
+  const auto rows =
+      Convert(f, {{" 12345678901234 ", " Guàrdia de pati "_cp1252, "Guardia de patio"},
+                  {"55", "Informàtica"_cp1252, "Informática"_cp1252}});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].at("DENIVEL"), "ESO");
   EXPECT_EQ(rows[0].at("ESTAREA"), "F");
   const Row& task = rows[1];
   EXPECT_EQ(task.at("COD"), "*234");
   EXPECT_EQ(task.at("CODLARGO"), "GP");
-  EXPECT_EQ(task.at("NOMBRE"), "Guàrdia de pati");
+  EXPECT_EQ(task.at("NOMBRE"), "Guàrdia de pati"_cp1252);
   EXPECT_EQ(task.at("CODTAREA"), "123456789012");
   EXPECT_EQ(task.at("ABREV_ITACA"), "1234567890");
   EXPECT_EQ(task.at("ESTAREA"), "T");
   EXPECT_EQ(task.at("MATERIA"), "");
   EXPECT_EQ(task.at("DENIVEL"), "");
   EXPECT_EQ(task.at("DECURSO"), "");
-  EXPECT_EQ(rows[2].at("CODLARGO"), "INFORMàTIC");
+  EXPECT_EQ(rows[2].at("CODLARGO"), "INFORMàTIC"_cp1252);
 }
 
 TEST(ConvertOccupations, NamesInTheTextLanguage) {
   ImportFixture f;
   f.state.TextLanguage = "CASTELLANO";
-  const auto rows = Convert(f, {{"1", "Guàrdia", "Guardia"}, {"2", "Tutoria", "Tutoría"}});
-  EXPECT_EQ(Column(rows, "NOMBRE"), (std::vector<std::string>{"Tutoria", "Guardia", "Tutoría"}));
+  const auto rows =
+      Convert(f, {{"1", "Guàrdia"_cp1252, "Guardia"}, {"2", "Tutoria", "Tutoría"_cp1252}});
+  EXPECT_EQ(Column(rows, "NOMBRE"),
+            (std::vector<std::string>{"Tutoria", "Guardia", "Tutoría"_cp1252}));
 }
 
 TEST(ConvertOccupations, ReleasesTheListsAtTheEnd) {
   for (size_t count : {0u, 1u, 3u}) {
     ImportFixture f;
-    const auto rows = Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia")));
+    const auto rows = Convert(f, std::vector<Occupation>(count, Named("1", "Guàrdia"_cp1252)));
     EXPECT_EQ(rows.size(), count >= 1 ? 2u : 1u) << count;  // a single element adds its row
     EXPECT_TRUE(f.run.UsedSubjectCodes.empty()) << count;
     EXPECT_TRUE(f.run.SeenSubjectNames.empty()) << count;
@@ -124,7 +132,7 @@ TEST(ConvertOccupations, NoFreeTaskCodeLeftIsAnError) {
   f.CreateTable(WorkTable::AsigNomT, {});
   f.run.UsedSubjectCodes = {"*345"};
   for (int c = 'A'; c <= 0xFF; ++c) f.run.UsedSubjectCodes.insert(std::string("*34") + char(c));
-  f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"), Named("1", "Pati")})));
+  f.LoadDoc(Centro(Ocupaciones({Named("12345", "Guàrdia"_cp1252), Named("1", "Pati")})));
   try {
     ConvertOccupations(f.run);
     FAIL() << "no error";

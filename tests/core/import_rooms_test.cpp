@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -39,9 +40,11 @@ TEST(ConvertRooms, UniqueCodes) {
   };
   const std::vector<Case> cases = {
       {"letter case ignored", {{"A1", "Aula 1"}, {"a1", "Aula 2"}}, {"A1", "a11"}},
-      {"accented letter case ignored", {{"ÁGORA", "x"}, {"ágora", "y"}}, {"ÁGORA", "ágora1"}},
+      {"accented letter case ignored",
+       {{"ÁGORA"_cp1252, "x"}, {"ágora"_cp1252, "y"}},
+       {"ÁGORA"_cp1252, "ágora1"_cp1252}},
       {"empty code takes the name's start",
-       {{"", "Aula de música"}, {"", "Aula de plástica"}, {"", "Aula"}},
+       {{"", "Aula de música"_cp1252}, {"", "Aula de plástica"_cp1252}, {"", "Aula"}},
        {"Aula", "Aula1", "Aula2"}},
       {"empty code and name", {{"", ""}, {"", ""}, {"", ""}}, {"", "1", "2"}},
       {"short name", {{"", "Gim"}, {"B2", "x"}}, {"Gim", "B2"}},
@@ -75,7 +78,7 @@ TEST(ConvertRooms, HundredsOfRoomsSharingTheStartStayUnique) {
 
 TEST(ConvertRooms, RowFields) {
   ImportFixture f;
-  f.LoadDoc(Centro(Aulas({{" A1 ", "  Aula de música "},
+  f.LoadDoc(Centro(Aulas({{" A1 ", "  Aula de música "_cp1252},
                           {"LABORATORIO12", std::string(100, 'n')},
                           {"", "Gimnasio"}})));
 
@@ -84,7 +87,7 @@ TEST(ConvertRooms, RowFields) {
   const auto rows = f.Rows(WorkTable::AulaT);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].at("ABREV"), "A1");
-  EXPECT_EQ(rows[0].at("NOMBRE"), "Aula de música");
+  EXPECT_EQ(rows[0].at("NOMBRE"), "Aula de música"_cp1252);
   EXPECT_EQ(rows[0].at("ABREV_ITACA"), "A1");
   EXPECT_EQ(rows[1].at("ABREV"), "LABORATO1");
   EXPECT_EQ(rows[1].at("ABREV_ITACA"), "LABORATORI");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -47,23 +48,28 @@ Content Plain(const std::string& code, const std::string& name) {
 
 TEST(LongCode, FromTheName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Matemàtiques", "M"},         {"Educació Física", "EF"},
-      {"Física i Química", "FQ"},    {"Història del Món Contemporani", "HC"},
-      {"Tecnologia II", "TI"},       {"Informàtica", "INFORMàTIC"},
-      {"Anglés", "ANGLéS"},          {"", ""},
-      {"Biología y geología", "BG"},
+      {"Matemàtiques"_cp1252, "M"},
+      {"Educació Física"_cp1252, "EF"},
+      {"Física i Química"_cp1252, "FQ"},
+      {"Història del Món Contemporani"_cp1252, "HC"},
+      {"Tecnologia II", "TI"},
+      {"Informàtica"_cp1252, "INFORMàTIC"_cp1252},
+      {"Anglés"_cp1252, "ANGLéS"_cp1252},
+      {"", ""},
+      {"Biología y geología"_cp1252, "BG"},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(LongCode(name), code) << name;
 }
 
 TEST(ConvertSubjects, RowFields) {
   ImportFixture f;
-  const auto rows = Convert(f, {{" MAT1 ", " K2 ", " Matemàtiques ", "Matemáticas"},
-                                {"LEN", "NOPE", "Valencià: Llengua i Literatura", "Valenciano"}});
+  const auto rows =
+      Convert(f, {{" MAT1 ", " K2 ", " Matemàtiques "_cp1252, "Matemáticas"_cp1252},
+                  {"LEN", "NOPE", "Valencià: Llengua i Literatura"_cp1252, "Valenciano"}});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].at("COD"), "MAT1");
   EXPECT_EQ(rows[0].at("CODLARGO"), "M");
-  EXPECT_EQ(rows[0].at("NOMBRE"), "Matemàtiques");
+  EXPECT_EQ(rows[0].at("NOMBRE"), "Matemàtiques"_cp1252);
   EXPECT_EQ(rows[0].at("ESTAREA"), "F");
   EXPECT_EQ(rows[0].at("DENIVEL"), "ESO");  // the first course row of the key
   EXPECT_EQ(rows[0].at("DECURSO"), "2");
@@ -74,17 +80,19 @@ TEST(ConvertSubjects, RowFields) {
   EXPECT_EQ(rows[1].at("DENIVEL"), "");  // a course missing from CURSOST is no error
   EXPECT_EQ(rows[1].at("DECURSO"), "");
   EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"LEN", "MAT1"}));
-  EXPECT_EQ(f.run.SeenSubjectNames, (NameList{"Matemàtiques", "Valencià: Llengua i Literatura"}));
+  EXPECT_EQ(f.run.SeenSubjectNames,
+            (NameList{"Matemàtiques"_cp1252, "Valencià: Llengua i Literatura"_cp1252}));
 }
 
 TEST(ConvertSubjects, NamesInTheTextLanguage) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"VALENCIÁ", "Matemàtiques"}, {"CASTELLANO", "Matemáticas"}, {"valencià", "Matemáticas"}};
+  const std::pair<std::string, std::string> cases[] = {{"VALENCIÁ"_cp1252, "Matemàtiques"_cp1252},
+                                                       {"CASTELLANO", "Matemáticas"_cp1252},
+                                                       {"valencià"_cp1252, "Matemáticas"_cp1252}};
   for (const auto& [language, name] : cases) {
     ImportFixture f;
     f.state.TextLanguage = language;
-    const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques", "Matemáticas"},
-                                  {"FIS", "K1", "Física", "Física y Química"}});
+    const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques"_cp1252, "Matemáticas"_cp1252},
+                                  {"FIS", "K1", "Física"_cp1252, "Física y Química"_cp1252}});
     ASSERT_EQ(rows.size(), 2u) << language;
     EXPECT_EQ(rows[0].at("NOMBRE"), name) << language;
   }
@@ -105,8 +113,8 @@ TEST(ConvertSubjects, SameCodeAndNameMergeIntoOneSubject) {
   };
   for (const Case& c : cases) {
     ImportFixture f;
-    const auto rows = Convert(
-        f, {{"MAT", "K1", "Matemàtiques", ""}, {"MAT", c.secondCourse, "Matemàtiques", ""}});
+    const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques"_cp1252, ""},
+                                  {"MAT", c.secondCourse, "Matemàtiques"_cp1252, ""}});
     ASSERT_EQ(rows.size(), 1u) << c.secondCourse;
     EXPECT_EQ(rows[0].at("DENIVEL"), c.level) << c.secondCourse;
     EXPECT_EQ(rows[0].at("DECURSO"), c.courseNo) << c.secondCourse;
@@ -140,7 +148,7 @@ TEST(ConvertSubjects, CodesAndNames) {
       // The mends: a taken code never merges a subject of another name into
       // the holder's row; it gets a code and a row of its own.
       {"new name, taken code",
-       {Plain("MAT", "Matemàtiques"), Plain("MAT", "Física")},
+       {Plain("MAT", "Matemàtiques"_cp1252), Plain("MAT", "Física"_cp1252)},
        {"MAT", "MAT1"},
        {"MAT", "MAT"}},
       {"new name, taken code of ten characters",
@@ -162,17 +170,17 @@ TEST(ConvertSubjects, CodesAndNames) {
 
 TEST(ConvertSubjects, TheListsHoldCodesAsGivenOut) {
   ImportFixture f;
-  Convert(f,
-          {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates"), Plain("ABCDEFGHIJKL", "Física")});
+  Convert(f, {Plain("X", "Mates"), Plain("ABCDEFGHIJKL", "Mates"),
+              Plain("ABCDEFGHIJKL", "Física"_cp1252)});
   // A seen name keeps its code whole in the list; the new name then finds it taken.
   EXPECT_EQ(f.run.UsedSubjectCodes, (NameList{"ABCDEFGHI1", "ABCDEFGHIJKL", "X"}));
 }
 
 TEST(ConvertSubjects, MergeIntoTheSubjectOfTheSameCodeAndName) {
   ImportFixture f;
-  const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques", ""},
-                                {"MAT", "K1", "Física", ""},
-                                {"MAT", "K3", "Física", ""}});
+  const auto rows = Convert(f, {{"MAT", "K1", "Matemàtiques"_cp1252, ""},
+                                {"MAT", "K1", "Física"_cp1252, ""},
+                                {"MAT", "K3", "Física"_cp1252, ""}});
   // The third content is the second one in another course: it merges into the
   // row of Física, not into the row that holds the code MAT.
   ASSERT_EQ(rows.size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
@@ -34,15 +35,19 @@ TEST(ConvertTeachers, NamesAndCodesFromInitials) {
     const char* code;
   };
   const std::vector<Case> cases = {
-      {{"García", "López", "Ana"}, "García López, Ana", "GLA"},
-      {{"Gómez", "Lara", "Andrés"}, "Gómez Lara, Andrés", "GLA1"},
-      {{"gil", "lópez", "alba"}, "gil lópez, alba", "gla2"},  // letter case is ignored
-      {{"García", "", "Ana"}, "García , Ana", "GA"},
+      {{"García"_cp1252, "López"_cp1252, "Ana"}, "García López, Ana"_cp1252, "GLA"},
+      {{"Gómez"_cp1252, "Lara", "Andrés"_cp1252}, "Gómez Lara, Andrés"_cp1252, "GLA1"},
+      {{"gil", "lópez"_cp1252, "alba"},
+       "gil lópez, alba"_cp1252,
+       "gla2"},  // letter case is ignored
+      {{"García"_cp1252, "", "Ana"}, "García , Ana"_cp1252, "GA"},
       {{"", "", ""}, " ,", ""},  // " , " as read back: trailing blanks are padding
       {{"", "", ""}, " ,", "1"},
-      {{"Álvarez", "Ruiz", "Eva"}, "Álvarez Ruiz, Eva", "ÁRE"},
-      {{"álvarez", "ruiz", "eva"}, "álvarez ruiz, eva", "áre1"},  // accented letters too
-      {{"  Pérez ", " Mas", "Rosa  "}, "Pérez Mas, Rosa", "PMR"},
+      {{"Álvarez"_cp1252, "Ruiz", "Eva"}, "Álvarez Ruiz, Eva"_cp1252, "ÁRE"_cp1252},
+      {{"álvarez"_cp1252, "ruiz", "eva"},
+       "álvarez ruiz, eva"_cp1252,
+       "áre1"_cp1252},  // accented letters too
+      {{"  Pérez "_cp1252, " Mas", "Rosa  "}, "Pérez Mas, Rosa"_cp1252, "PMR"},
   };
   std::vector<Teacher> teachers;
   for (const Case& c : cases) teachers.push_back(c.teacher);
@@ -61,7 +66,8 @@ TEST(ConvertTeachers, NamesAndCodesFromInitials) {
 
 TEST(ConvertTeachers, NumbersWithoutLeadingZeros) {
   ImportFixture f;
-  f.LoadDoc(Centro(Docentes(std::vector<Teacher>(12, Teacher{"García", "López", "Ana"}))));
+  f.LoadDoc(
+      Centro(Docentes(std::vector<Teacher>(12, Teacher{"García"_cp1252, "López"_cp1252, "Ana"}))));
 
   ConvertTeachers(f.run);
 
@@ -75,9 +81,9 @@ TEST(ConvertTeachers, NumbersWithoutLeadingZeros) {
 
 TEST(ConvertTeachers, KeepsDocumentDateAndTeachingAsText) {
   ImportFixture f;
-  f.LoadDoc(
-      Centro(Docentes({{"García", "López", "Ana", " 12345678Z ", "2001-09-01T00:00:00", "ESO"},
-                       {"Pérez", "Mas", "Rosa", "X1234567L", "1/9/2001", "BACHILLER"}})));
+  f.LoadDoc(Centro(Docentes(
+      {{"García"_cp1252, "López"_cp1252, "Ana", " 12345678Z ", "2001-09-01T00:00:00", "ESO"},
+       {"Pérez"_cp1252, "Mas", "Rosa", "X1234567L", "1/9/2001", "BACHILLER"}})));
 
   ConvertTeachers(f.run);
 
@@ -97,8 +103,8 @@ TEST(ConvertTeachers, EveryTeacherCountsEvenASingleOne) {
     std::string collection;
     std::size_t rows;
   };
-  for (const Case& c :
-       {Case{Docentes({{"García", "López", "Ana"}}), 1}, Case{Docentes({}), 0}, Case{"", 0}}) {
+  for (const Case& c : {Case{Docentes({{"García"_cp1252, "López"_cp1252, "Ana"}}), 1},
+                        Case{Docentes({}), 0}, Case{"", 0}}) {
     ImportFixture f;
     f.LoadDoc(Centro(c.collection));
     ConvertTeachers(f.run);
@@ -115,7 +121,7 @@ TEST(ConvertTeachers, MissingAttributeNamesElementAndAttribute) {
              "fecha_ingreso=\"\" ensenanza=\"\"/>"
              "<docente apellido1=\"Pérez\" nombre=\"Rosa\" documento=\"2\" "
              "fecha_ingreso=\"\" ensenanza=\"\"/>"
-             "</docentes>"));
+             "</docentes>"_cp1252));
   try {
     ConvertTeachers(f.run);
     FAIL() << "no error";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/WorkTables.h"
 #include "import/ItacaToZarbo.h"
 #include "support/TestSupport.h"
@@ -95,7 +96,7 @@ const char* kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
   <horario_ocupacion plantilla="P1" ocupacion="77777" docente="222B"/>
  </horarios_ocupaciones>
 </centro>
-)";
+)"_cp1252;
 
 using Listing = std::vector<std::vector<std::string>>;  // values in the layout's field order
 
@@ -147,15 +148,16 @@ TEST_F(WholeRunTest, ChosenTemplateOnlyWithIdleRemoval) {
                {"1ESOB", "M", "ESO", "1", "B", "1ESOB", "C1", "1r ESO B", "3", "PSJ"},
                {"1BATA", "M", "BAT", "1", "A", "1BATA", "C2", "1r BAT A", "5", ""}});
   ExpectTable(WorkTable::AsigNomT,
-              {{"MAT1", "M", "Matemàtiques", "", "", "F", "ESO", "1", "MAT1"},
-               {"VAL1", "VALENCIà", "Valencià", "", "", "F", "ESO", "1", "VAL1"},
-               {"EF", "EF", "Educació Física", "", "", "F", "", "1", "EF"},
-               {"MAT2", "M", "Matemàtiques", "", "", "F", "BAT", "1", "MAT2"},
-               {"*345", "GUàRDIA", "Guàrdia", "", "12345", "T", "", "", "12345"},
-               {"*999", "REUNIó", "Reunió", "", "999", "T", "", "", "999"}});
-  ExpectTable(WorkTable::ProfT, {{"GLA", "García López, Ana", "", "111A", "", "01/09/2010", "3"},
-                                 {"PSJ", "Pérez Soler, Joan", "", "222B", "", "01/09/2015", "3"},
-                                 {"MRP", "Martí Ros, Pau", "", "333C", "", "01/09/2020", "5"}});
+              {{"MAT1", "M", "Matemàtiques"_cp1252, "", "", "F", "ESO", "1", "MAT1"},
+               {"VAL1", "VALENCIà"_cp1252, "Valencià"_cp1252, "", "", "F", "ESO", "1", "VAL1"},
+               {"EF", "EF", "Educació Física"_cp1252, "", "", "F", "", "1", "EF"},
+               {"MAT2", "M", "Matemàtiques"_cp1252, "", "", "F", "BAT", "1", "MAT2"},
+               {"*345", "GUàRDIA"_cp1252, "Guàrdia"_cp1252, "", "12345", "T", "", "", "12345"},
+               {"*999", "REUNIó"_cp1252, "Reunió"_cp1252, "", "999", "T", "", "", "999"}});
+  ExpectTable(WorkTable::ProfT,
+              {{"GLA", "García López, Ana"_cp1252, "", "111A", "", "01/09/2010", "3"},
+               {"PSJ", "Pérez Soler, Joan"_cp1252, "", "222B", "", "01/09/2015", "3"},
+               {"MRP", "Martí Ros, Pau"_cp1252, "", "333C", "", "01/09/2020", "5"}});
   ExpectTable(WorkTable::AulaT,
               {{"A101", "Aula 101", "", "", "", "A101"}, {"LAB", "Laboratori", "", "", "", "LAB"}});
   ExpectTable(
@@ -207,7 +209,7 @@ TEST_F(WholeRunTest, AllTemplatesKeepsTheCatalogueAndEveryone) {
   ui_.templateDialog = [](TemplateDialogMode, const MainState& state, const XmlDocument&) {
     TemplateChoice choice;
     choice.TemplateCode = "P1";
-    choice.TemplateShift = "Matí";
+    choice.TemplateShift = "Matí"_cp1252;
     choice.Language = state.TextLanguage;
     return choice;
   };
@@ -226,7 +228,7 @@ TEST_F(WholeRunTest, AllTemplatesKeepsTheCatalogueAndEveryone) {
   EXPECT_EQ(classes[0].at("HORAS"), "4");
   EXPECT_EQ(classes[0].at("SESIONES"), "1111");
   EXPECT_EQ(classes[0].at("CPROF"), "");
-  EXPECT_EQ(ReadRows(work_ / "ASIGNOMT.DBF")[0].at("NOMBRE"), "Matemáticas");
+  EXPECT_EQ(ReadRows(work_ / "ASIGNOMT.DBF")[0].at("NOMBRE"), "Matemáticas"_cp1252);
 }
 
 }  // namespace

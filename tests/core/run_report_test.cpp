@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "jobs/RunReport.h"
 #include "support/TestSupport.h"
@@ -18,17 +19,17 @@ TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
   report.SetFact("Documento", "otro.xml");  // set again: replaced
   report.SetRows("PROFT", 2);
   report.SetRows("ASIGT", 0);
-  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 1, orden 1");
-  report.Add(Kind::LeftOut, "clase que no está en el catálogo", "grupo 1ESOB");
-  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 2, orden 1");
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 1, orden 1"_cp1252);
+  report.Add(Kind::LeftOut, "clase que no está en el catálogo"_cp1252, "grupo 1ESOB");
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 1ESOA, día 2, orden 1"_cp1252);
   report.Add(Kind::Incomplete, "docente desconocido", "grupo 1ESOA, docente 999");
 
   EXPECT_EQ(report.Count(Kind::LeftOut), 3);
   EXPECT_EQ(report.Count(Kind::LeftOut, "de otra plantilla"), 2);
   EXPECT_EQ(report.Count(Kind::Changed), 0);
   EXPECT_EQ(report.Reasons(Kind::LeftOut),
-            (std::vector<std::pair<std::string, long>>{{"de otra plantilla", 2},
-                                                       {"clase que no está en el catálogo", 1}}));
+            (std::vector<std::pair<std::string, long>>{
+                {"de otra plantilla", 2}, {"clase que no está en el catálogo"_cp1252, 1}}));
   EXPECT_EQ(report.Text(),
             "Informe\r\n"
             "Documento: otro.xml\r\n"
@@ -48,13 +49,13 @@ TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
             "  docente desconocido (1):\r\n"
             "    grupo 1ESOA, docente 999\r\n"
             "\r\n"
-            "Guardado con cambios: nada\r\n");
+            "Guardado con cambios: nada\r\n"_cp1252);
 }
 
 TEST(RunReportTest, FileIsUtf8WithOneLineEndEach) {
   test::TempDir dir;
   RunReport report("Informe");
-  report.Add(Kind::LeftOut, "aula desconocida", "aula Música");
+  report.Add(Kind::LeftOut, "aula desconocida", "aula Música"_cp1252);
   WriteReportFile(report, dir / "informe.txt");
   const std::string bytes = test::ReadFile(dir / "informe.txt");
   EXPECT_NE(bytes.find(test::Utf8(u8"aula Música\n")), std::string::npos) << bytes;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/FileLock.h"
@@ -45,7 +46,7 @@ std::string Document(const std::vector<std::string>& templates,
 
 // Two templates; A1 has Monday sessions in the order 3, 1, 2 plus other days.
 const std::vector<std::string> kTwoTemplates = {
-    Template(" A1 ", "Horari de matí", "Horario de mañana", " Matí "),
+    Template(" A1 ", "Horari de matí"_cp1252, "Horario de mañana"_cp1252, " Matí "_cp1252),
     Template("B2", "Horari de vesprada", "Horario de tarde", "Vesprada")};
 const std::vector<std::string> kSessionsOfA1 = {
     Session("A1", "L", "3", "10:00", "10:55"), Session("A1", "M", "4", "07:00", "07:55"),
@@ -102,14 +103,14 @@ TEST_F(TemplateModelTest, ActivationListsCodesSelectsFirstAndSortsMondayLines) {
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1", "B2"}));
   EXPECT_EQ(model.TemplateText(), "A1");
   EXPECT_EQ(model.LanguageText(), kValencian);
-  EXPECT_EQ(model.LabelNombre(), "Horari de matí");
-  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_EQ(model.LabelNombre(), "Horari de matí"_cp1252);
+  EXPECT_EQ(model.LabelTurno(), "Matí"_cp1252);
   EXPECT_EQ(model.SessionLines(),
             (Lines{" 1 de 08:00 a 08:55", " 2 de 09:00 a 09:55", " 3 de 10:00 a 10:55"}));
 
   const TemplateChoice choice = model.Continue();
   EXPECT_EQ(choice.TemplateCode, "A1");
-  EXPECT_EQ(choice.TemplateShift, "Matí");
+  EXPECT_EQ(choice.TemplateShift, "Matí"_cp1252);
   EXPECT_EQ(choice.Language, kValencian);
   EXPECT_EQ(choice.SessionLines, model.SessionLines());
 }
@@ -120,11 +121,11 @@ TEST_F(TemplateModelTest, DescriptionIsValencianOnlyForTheExactText) {
     std::string language;
     const char* nombre;
   };
-  const Case cases[] = {{kValencian, "Horari de matí"},
-                        {"CASTELLANO", "Horario de mañana"},
-                        {"valenciá", "Horario de mañana"},
-                        {"Inglés", "Horario de mañana"},
-                        {"", "Horario de mañana"}};
+  const Case cases[] = {{kValencian, "Horari de matí"_cp1252},
+                        {"CASTELLANO", "Horario de mañana"_cp1252},
+                        {"valenciá"_cp1252, "Horario de mañana"_cp1252},
+                        {"Inglés"_cp1252, "Horario de mañana"_cp1252},
+                        {"", "Horario de mañana"_cp1252}};
   for (const Case& c : cases) {
     TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
     model.Activate();
@@ -140,7 +141,7 @@ TEST_F(TemplateModelTest, ActivationTakesTheMainWindowsLanguage) {
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.LanguageText(), "CASTELLANO");
-  EXPECT_EQ(model.LabelNombre(), "Horario de mañana");
+  EXPECT_EQ(model.LabelNombre(), "Horario de mañana"_cp1252);
 }
 
 TEST_F(TemplateModelTest, TypedCodesUpdateLabelsAndLines) {
@@ -183,7 +184,7 @@ TEST_F(TemplateModelTest, ContinueRefusesACodeTheDocumentLacks) {
       EXPECT_EQ(std::string(e.what()),
                 "La plantilla horaria '" + std::string(typed) +
                     "' no está en el documento centro.xml. Las plantillas del documento son: 'A1', "
-                    "'B2'.");
+                    "'B2'."_cp1252);
     }
   }
   // The dialog stays open on the refusal: another code is then taken.
@@ -200,13 +201,13 @@ TEST_F(TemplateModelTest, ContinueRefusesACodeTheDocumentLacks) {
 
 TEST_F(TemplateModelTest, SingleTemplateIsReadLikeAnyOther) {
   SetUpDocument(Document(
-      {Template("A1", "Matí", "Mañana", "M")},
+      {Template("A1", "Matí"_cp1252, "Mañana"_cp1252, "M")},
       {Session("A1", "L", "2", "09:00", "09:55"), Session("A1", "L", "1", "08:00", "08:55")}));
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
   EXPECT_EQ(model.TemplateCodes(), (Lines{"A1"}));
   EXPECT_EQ(model.TemplateText(), "A1");
-  EXPECT_EQ(model.LabelNombre(), "Matí");
+  EXPECT_EQ(model.LabelNombre(), "Matí"_cp1252);
   EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55", " 2 de 09:00 a 09:55"}));
   EXPECT_EQ(model.Continue().TemplateShift, "M");
 }
@@ -215,7 +216,7 @@ TEST_F(TemplateModelTest, SingleSessionIsListed) {
   SetUpDocument(Document(kTwoTemplates, {Session("A1", "L", "1", "08:00", "08:55")}));
   TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
   model.Activate();
-  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_EQ(model.LabelTurno(), "Matí"_cp1252);
   EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55"}));
 }
 
@@ -260,7 +261,7 @@ TEST_F(TemplateModelTest, CaptionsDependOnTheMode) {
   EXPECT_EQ(importing.LabelPlantillasCaption(),
             "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Zarbowin.");
   EXPECT_TRUE(importing.LanguageBoxVisible());
-  EXPECT_EQ(exporting.HeadingCaption(), "EXPORTACIÓN A ITACA");
+  EXPECT_EQ(exporting.HeadingCaption(), "EXPORTACIÓN A ITACA"_cp1252);
   EXPECT_EQ(exporting.LabelPlantillasCaption(),
             "Seleccione la Plantilla Horaria que quiere aplicar para Exportar su Horario a "
             "ITACA.");
@@ -330,7 +331,7 @@ TEST_F(TemplateModelTest, MissingAttributeStopsTheEventAndKeepsWhatWasListed) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("hora_hasta"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(model.LabelTurno(), "Matí");
+  EXPECT_EQ(model.LabelTurno(), "Matí"_cp1252);
   EXPECT_EQ(model.SessionLines(), (Lines{" 1 de 08:00 a 08:55"}));
   EXPECT_EQ(model.Close().TemplateCode, "A1");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -53,10 +54,10 @@ TEST(TextHelpers, WordInitials) {
 }
 
 TEST(TextHelpers, CaseRules) {
-  EXPECT_EQ(UpperAscii("Anglés"), "ANGLéS");
-  EXPECT_EQ(LowerAscii("ÀBC"), "Àbc");
-  EXPECT_EQ(FoldCase("ÀÉÑ ŠŒŽŸ Abc"), FoldCase("àéñ šœžÿ aBC"));
-  EXPECT_NE(FoldCase("×"), FoldCase("÷"));
+  EXPECT_EQ(UpperAscii("Anglés"_cp1252), "ANGLéS"_cp1252);
+  EXPECT_EQ(LowerAscii("ÀBC"_cp1252), "Àbc"_cp1252);
+  EXPECT_EQ(FoldCase("ÀÉÑ ŠŒŽŸ Abc"_cp1252), FoldCase("àéñ šœžÿ aBC"_cp1252));
+  EXPECT_NE(FoldCase("×"_cp1252), FoldCase("÷"_cp1252));
 }
 
 TEST(TextHelpers, TrimControls) {
@@ -82,7 +83,8 @@ TEST(TextHelpers, Integers) {
       StrToInt(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' no es un valor entero válido");
+      EXPECT_EQ(std::string(e.what()),
+                "'" + std::string(bad) + "' no es un valor entero válido"_cp1252);
     }
   }
 }

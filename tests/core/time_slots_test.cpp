@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TableStore.h"
 #include "data/WorkTables.h"
@@ -68,7 +69,7 @@ TEST_F(TimeSlotsTest, CastilianNamesOnlyForTheExactText) {
     const char* wednesday;
     const char* saturday;
   };
-  const Case cases[] = {{"CASTELLANO", "Miércoles", "Sábado"},
+  const Case cases[] = {{"CASTELLANO", "Miércoles"_cp1252, "Sábado"_cp1252},
                         {"castellano", "Dimecres", "Dissabte"},
                         {kValencian, "Dimecres", "Dissabte"},
                         {"", "Dimecres", "Dissabte"}};
@@ -107,15 +108,16 @@ TEST_F(TimeSlotsTest, BadLinesNameTheTemplateDayOrderAndValue) {
     const char* line;
     const char* message;
   };
-  const std::string time = "' no es una hora válida: debe tener la forma hh:mm, por ejemplo 08:05.";
-  const std::string at = "Plantilla horaria 'P1', día L (lunes), sesión de orden ";
+  const std::string time =
+      "' no es una hora válida: debe tener la forma hh:mm, por ejemplo 08:05."_cp1252;
+  const std::string at = "Plantilla horaria 'P1', día L (lunes), sesión de orden "_cp1252;
   const Case cases[] = {
       {" 1 de 8:00 a 8:55", "'1': la hora de inicio (hora_desde) '8:00"},
       {" 2 de 08:00:00 a 09:00:00", "'2': la hora de inicio (hora_desde) '08:00:00"},
       {" 3 de 08:00 a  a", "'3': la hora de fin (hora_hasta) ' a"},
       {"123 de 08:00 a 08:55",
-       "'123': el orden (sesion_orden) debe ser un número de una o dos cifras."},
-      {"", "'': el orden (sesion_orden) debe ser un número de una o dos cifras."},
+       "'123': el orden (sesion_orden) debe ser un número de una o dos cifras."_cp1252},
+      {"", "'': el orden (sesion_orden) debe ser un número de una o dos cifras."_cp1252},
   };
   state_.SelectedTemplate = "P1";
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/FileLock.h"
 #include "data/TableStore.h"
@@ -154,7 +155,7 @@ TEST(TableStore, OneStoreAtATimeWorksInAFolder) {
     second.CheckNotHeld({WorkTable::ProfT});
     ADD_FAILURE() << "two stores worked in one folder";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Otra conversión"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Otra conversión"_cp1252), std::string::npos) << e.what();
   }
   first.Commit();
 }

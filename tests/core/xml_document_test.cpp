@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/XmlDocument.h"
 #include "support/TestSupport.h"
@@ -71,14 +72,12 @@ TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
     const char* read;
   };
   const Case cases[] = {
-      {u8"Matemáticas", "Matemáticas"},
-      {u8"Educació Física", "Educació Física"},
-      {u8"Niño €5 – “citas”",
-       "Niño €5 \x96 \x93"
-       "citas\x94"},
-      {u8"Łódź 日本", "?ód? ??"},
+      {u8"Matemáticas", "Matemáticas"_cp1252},
+      {u8"Educació Física", "Educació Física"_cp1252},
+      {u8"Niño €5 – “citas”", "Niño €5 – “citas”"_cp1252},
+      {u8"Łódź 日本", "?ód? ??"_cp1252},
       {u8"  con blancos  ", "  con blancos  "},  // trimming is the caller's business
-      {u8"a &amp; b &lt; c &#233; &#x20AC;", "a & b < c é €"},
+      {u8"a &amp; b &lt; c &#233; &#x20AC;", "a & b < c é €"_cp1252},
   };
   for (const Case& c : cases) {
     const std::string xml =
@@ -107,14 +106,15 @@ TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
   } catch (const Error& e) {
     EXPECT_STREQ(
         e.what(),
-        "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 3 del documento ITACA.");
+        "Falta el atributo \"codigo\" en el elemento /centro/aulas/aula nº 3 del documento ITACA."_cp1252);
   }
   try {
     doc.DocumentElement().Attribute("version");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(),
-                 "Falta el atributo \"version\" en el elemento /centro nº 1 del documento ITACA.");
+    EXPECT_STREQ(
+        e.what(),
+        "Falta el atributo \"version\" en el elemento /centro nº 1 del documento ITACA."_cp1252);
   }
 }
 
@@ -134,43 +134,46 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
   };
   using namespace std::string_literals;
   const Case cases[] = {
-      {"empty", "", "no tiene elemento raíz"},
-      {"blank", "  \r\n\t", "no tiene elemento raíz"},
-      {"only a declaration", "<?xml version=\"1.0\"?>\n<!-- nada -->", "no tiene elemento raíz"},
-      {"plain text", "esto no es XML", "texto fuera del elemento raíz"},
-      {"truncated", "<centro><aulas><aula codigo=\"1\"/>", "incompleto (línea 1, columna 33)"},
-      {"truncated in a tag", "<centro>\n<aulas><aula codigo=\"1", "(línea 2"},
-      {"mismatched tags", "<centro>\n  <aulas></grupos>\n</centro>", "(línea 2, columna 12)"},
-      {"two roots", "<centro/><centro/>", "más de un elemento raíz"},
-      {"text after the root", "<centro/>basura", "texto fuera del elemento raíz"},
-      {"text before the root", "basura<centro/>", "texto fuera del elemento raíz"},
+      {"empty", "", "no tiene elemento raíz"_cp1252},
+      {"blank", "  \r\n\t", "no tiene elemento raíz"_cp1252},
+      {"only a declaration", "<?xml version=\"1.0\"?>\n<!-- nada -->",
+       "no tiene elemento raíz"_cp1252},
+      {"plain text", "esto no es XML", "texto fuera del elemento raíz"_cp1252},
+      {"truncated", "<centro><aulas><aula codigo=\"1\"/>",
+       "incompleto (línea 1, columna 33)"_cp1252},
+      {"truncated in a tag", "<centro>\n<aulas><aula codigo=\"1", "(línea 2"_cp1252},
+      {"mismatched tags", "<centro>\n  <aulas></grupos>\n</centro>",
+       "(línea 2, columna 12)"_cp1252},
+      {"two roots", "<centro/><centro/>", "más de un elemento raíz"_cp1252},
+      {"text after the root", "<centro/>basura", "texto fuera del elemento raíz"_cp1252},
+      {"text before the root", "basura<centro/>", "texto fuera del elemento raíz"_cp1252},
       {"late declaration", "<!-- c --><?xml version=\"1.0\"?><centro/>",
-       "declaración XML no está al principio"},
+       "declaración XML no está al principio"_cp1252},
       {"bad attribute", "<centro codigo=1/>", "atributo mal formado"},
       {"repeated attribute",
        "<centro>\n <aulas><aula codigo=\"1\" nombre=\"A\" codigo=\"2\"/></aulas></centro>",
-       "el elemento aula tiene dos veces el atributo \"codigo\" (línea 2, columna 9)"},
+       "el elemento aula tiene dos veces el atributo \"codigo\" (línea 2, columna 9)"_cp1252},
       {"repeated attribute on the root", "<centro a=\"1\" a=\"1\"/>",
        "el elemento centro tiene dos veces el atributo \"a\""},
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
-       "codificación \"EBCDIC-US\" no está admitida"},
+       "codificación \"EBCDIC-US\" no está admitida"_cp1252},
       {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>",
-       "secuencia UTF-8 no válida en la línea 2"},
+       "secuencia UTF-8 no válida en la línea 2"_cp1252},
       {"latin-1 bytes without declaration",
        "<centro n=\"Mar\xED"
        "a\"/>",
-       "secuencia UTF-8 no válida"},
-      {"NUL byte", "<centro/>\0"s, "carácter nulo"},
+       "secuencia UTF-8 no válida"_cp1252},
+      {"NUL byte", "<centro/>\0"s, "carácter nulo"_cp1252},
       {"UTF-16 declared, 8-bit written", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><centro/>",
-       "no está escrito en UTF-16"},
+       "no está escrito en UTF-16"_cp1252},
       {"UTF-16 written, UTF-8 declared",
        "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0'\0U\0T\0F\0-\0\x38\0'\0?\0>\0<\0a\0/\0>\0"s,
-       "declara la codificación \"UTF-8\""},
-      {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"},
+       "declara la codificación \"UTF-8\""_cp1252},
+      {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"_cp1252},
       {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "UTF-32"},
       {"UTF-8 mark, latin-1 declared",
        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "marca de UTF-8"},
-      {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"},
+      {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"_cp1252},
   };
   for (const Case& c : cases) {
     XmlDocument doc;
@@ -251,7 +254,7 @@ TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
           doc.LoadError(),
           "El documento \"dtd.xml\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
           "programa no admite: no las expande ni las toma como texto. Quite la declaración "
-          "DOCTYPE del documento o pida a ITACA uno nuevo.")
+          "DOCTYPE del documento o pida a ITACA uno nuevo."_cp1252)
           << c.name;
       EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
       continue;

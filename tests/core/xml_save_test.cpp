@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/XmlDocument.h"
 #include "support/TestSupport.h"
@@ -50,7 +51,7 @@ void ReplaceRoot(XmlDocument& doc) {
   doc.RemoveDocumentElement();
   XmlElement root = doc.AppendDocumentElement("centro");
   root.SetAttribute("codigo", "46");
-  root.SetAttribute("denominacion", "Institut \x96 Algemesí €");
+  root.SetAttribute("denominacion", "Institut – Algemesí €"_cp1252);
   XmlElement sessions = root.AppendElement("horarios_grupo");
   XmlElement session = sessions.AppendElement("horario_grupo");
   session.SetAttribute("plantilla", "P1");
@@ -71,7 +72,7 @@ std::vector<EncodingCase> EncodingCases() {
   const std::string doctype = "<!DOCTYPE centro [ <!ELEMENT centro ANY> ]>\r\n";
   const std::string loadedRoot =
       "<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula "
-      "Música\"/></aulas>\n</centro>";
+      "Música\"/></aulas>\n</centro>"_cp1252;
   const std::u16string loadedRoot16 =
       u"<centro codigo=\"46\" version=\"1.0\">\n  <aulas><aula nombre=\"Aula "
       u"Música\"/></aulas>\n</centro>";
@@ -103,12 +104,12 @@ std::vector<EncodingCase> EncodingCases() {
        newRoot(Utf8(u8"Institut – Algemesí €"))},
       {"ISO-8859-1",
        "<?xml  version='1.0'   encoding='ISO-8859-1' ?>\r\n<!-- Exportación ITACA -->\r\n<?itaca "
-       "v='2'?>\r\n" +
+       "v='2'?>\r\n"_cp1252 +
            doctype,
-       loadedRoot, "\r\n<!-- fin -->", newRoot("Institut &#8211; Algemesí &#8364;")},
+       loadedRoot, "\r\n<!-- fin -->", newRoot("Institut &#8211; Algemesí &#8364;"_cp1252)},
       {"windows-1252",
-       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Exportación € ITACA -->\n",
-       loadedRoot, "<?fin?>", newRoot("Institut \x96 Algemesí €")},
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Exportación € ITACA -->\n"_cp1252,
+       loadedRoot, "<?fin?>", newRoot("Institut – Algemesí €"_cp1252)},
       {"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n",
        "<centro><aulas><aula nombre=\"Aula M&#250;sica\"/></aulas></centro>", "",
        newRoot("Institut &#8211; Algemes&#237; &#8364;")},
@@ -125,7 +126,7 @@ TEST(XmlSaveEncodings, RootIsReplacedAndEverythingElseKept) {
     SCOPED_TRACE(c.name);
     XmlDocument doc;
     ASSERT_TRUE(doc.LoadBytes(c.prolog + c.root + c.epilog, c.name)) << doc.LoadError();
-    EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("nombre"), "Aula Música");
+    EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("nombre"), "Aula Música"_cp1252);
 
     ReplaceRoot(doc);
     const std::string expected = c.prolog + c.newRoot + c.epilog;
@@ -146,7 +147,7 @@ TEST(XmlSaveEncodings, RootIsReplacedAndEverythingElseKept) {
 
     XmlDocument again;
     ASSERT_TRUE(again.Load(file)) << again.LoadError();
-    EXPECT_EQ(again.DocumentElement().Attribute("denominacion"), "Institut \x96 Algemesí €");
+    EXPECT_EQ(again.DocumentElement().Attribute("denominacion"), "Institut – Algemesí €"_cp1252);
     EXPECT_EQ(again.CountNodes("/centro/horarios_grupo/horario_grupo"), 1u);
     EXPECT_EQ(again.CountNodes("/centro/aulas/aula"), 0u);
     EXPECT_EQ(again.SaveToString(), expected);
@@ -178,7 +179,7 @@ TEST(XmlSaveAttributes, AwkwardValuesComeBackUnchanged) {
       "a & b < c > d",
       "comillas \" y ' simples",
       "tab\there",
-      "línea\nnueva",
+      "línea\nnueva"_cp1252,
       "retorno\r\nfin",
       "&amp; literal",
       "  blancos  ",

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
 #include "data/WorkTables.h"
 
@@ -81,7 +82,7 @@ std::string SchoolXml() {
          "<horario_ocupacion plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"3\" ocupacion=\"R1\" "
          "docente=\"222B\"/>"
          "</horarios_ocupaciones>"
-         "</centro>";
+         "</centro>"_cp1252;
 }
 
 namespace {

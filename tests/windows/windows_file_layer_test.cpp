@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WindowsProcess.h"
+#include "data/Cp1252Literal.h"
 #include "data/TextHelpers.h"
 #include "data/CodePage.h"
 #include "data/DbfTable.h"
@@ -204,7 +205,7 @@ TEST(WindowsJobs, ATableHeldByZarboWinStopsEitherJobAndChangesNothing) {
     }
     EXPECT_EQ(outcome, JobOutcome::Failed);
     ASSERT_FALSE(ui.errors.empty());
-    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"), std::string::npos)
+    EXPECT_NE(ui.errors.back().find("está abierta por otro programa"_cp1252), std::string::npos)
         << ui.errors.back();
     EXPECT_NE(ui.errors.back().find(std::string(c.table) + ".DBF"), std::string::npos)
         << ui.errors.back();
@@ -253,7 +254,7 @@ TEST(WindowsJobs, TwoConversionsAtOnceNeverMix) {
       EXPECT_TRUE(code == 0 || code == 1) << output;
       if (code == 0) ++finished;
       if (code == 1) {
-        EXPECT_NE(output.find(Cp1252ToUtf8("Otra conversión")), std::string::npos) << output;
+        EXPECT_NE(output.find(Cp1252ToUtf8("Otra conversión"_cp1252)), std::string::npos) << output;
       }
     }
     TableSet now;
@@ -409,7 +410,7 @@ TEST(WindowsErrors, WindowsCodesReadAsPlainSpanish) {
       {ERROR_PATH_NOT_FOUND, "no existe"},
       {ERROR_DISK_FULL, "no queda espacio en el disco"},
       {ERROR_WRITE_PROTECT, "el disco es de solo lectura"},
-      {ERROR_SHARING_VIOLATION, "está en uso"},
+      {ERROR_SHARING_VIOLATION, "está en uso"_cp1252},
   };
   for (const auto& [code, text] : cases)
     EXPECT_EQ(SystemErrorText(std::error_code(code, std::system_category())), text) << code;

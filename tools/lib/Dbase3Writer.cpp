@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -64,7 +65,7 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
   for (const Dbase3Field& field : fields) {
     if (field.name.empty() || field.name.size() > 10 || (field.type != 'C' && field.type != 'N') ||
         field.width < 1 || field.width > 254)
-      throw Error("Definición no válida del campo '" + field.name + "' de " + where + ".");
+      throw Error("Definición no válida del campo '"_cp1252 + field.name + "' de " + where + ".");
     recordLength += field.width;
   }
 
@@ -87,8 +88,8 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
         bytes.append(width - value.size(), ' ');
       } else {
         if (!IsInteger(row[f]) || row[f].size() > width)
-          throw Error("El valor '" + row[f] + "' no cabe en el campo numérico " + field.name +
-                      " (" + IntToStr(field.width) + ") de " + where + ".");
+          throw Error("El valor '" + row[f] + "' no cabe en el campo numérico "_cp1252 +
+                      field.name + " (" + IntToStr(field.width) + ") de " + where + ".");
         bytes.append(width - row[f].size(), ' ');
         bytes += row[f];
       }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/TextHelpers.h"
 
 namespace tz::tools {
@@ -80,7 +81,7 @@ std::string RenderItaca(const School& s, XmlEncoding encoding) {
   Writer w(encoding);
   w.Raw(encoding == XmlEncoding::Latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                                         : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  w.Raw("<!-- Exportació d'ITACA: dades del centre " + s.code +
+  w.Raw("<!-- Exportació d'ITACA: dades del centre "_cp1252 + s.code +
         " per a l'horari (centre i persones inventats) -->\n");
   w.Element(
       "", "centro",

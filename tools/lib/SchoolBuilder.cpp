@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 #include "tools/lib/NamePools.h"
@@ -38,9 +39,9 @@ std::string GroupLetters(int n) {
 
 std::string OrdinalVal(int n) {
   static const char* const suffix[] = {"r", "n", "r", "t"};
-  return IntToStr(n) + (n >= 1 && n <= 4 ? suffix[n - 1] : "é");
+  return IntToStr(n) + (n >= 1 && n <= 4 ? suffix[n - 1] : "é"_cp1252);
 }
-std::string OrdinalCas(int n) { return IntToStr(n) + "º"; }
+std::string OrdinalCas(int n) { return IntToStr(n) + "º"_cp1252; }
 
 std::string Roman(int n) { return n == 1 ? "I" : n == 2 ? "II" : IntToStr(n); }
 
@@ -118,21 +119,22 @@ class Builder {
  private:
   void AddHeader() {
     school_.code = "46" + IntToStr(100000 + rng_.Below(900000));
-    static const std::vector<std::string> names = {"IES l'Alqueria Nova", "IES Riu Magre",
-                                                   "IES Serra de les Agulles", "IES Camí de la Mar",
-                                                   "IES la Marjal Vella"};
+    static const std::vector<std::string> names = {
+        "IES l'Alqueria Nova", "IES Riu Magre", "IES Serra de les Agulles",
+        "IES Camí de la Mar"_cp1252, "IES la Marjal Vella"};
     school_.name = rng_.Pick(names);
     school_.year = "2024";
     school_.version = "3.1";
   }
 
   void AddTeachings() {
-    school_.teachings = {
-        {"ESO", "ESO", "Educació Secundària Obligatòria", "Educación Secundaria Obligatoria"},
-        {"BAT", "BAT", "Batxillerat", "Bachillerato"},
-        {"CFGM", "CFGM", "Cicles Formatius de Grau Mitjà", "Ciclos Formativos de Grado Medio"},
-        {"CFGS", "CFGS", "Cicles Formatius de Grau Superior",
-         "Ciclos Formativos de Grado Superior"}};
+    school_.teachings = {{"ESO", "ESO", "Educació Secundària Obligatòria"_cp1252,
+                          "Educación Secundaria Obligatoria"_cp1252},
+                         {"BAT", "BAT", "Batxillerat", "Bachillerato"},
+                         {"CFGM", "CFGM", "Cicles Formatius de Grau Mitjà"_cp1252,
+                          "Ciclos Formativos de Grado Medio"},
+                         {"CFGS", "CFGS", "Cicles Formatius de Grau Superior",
+                          "Ciclos Formativos de Grado Superior"}};
   }
 
   void AddTaught(const Course& course, const std::string& shift, std::vector<SubjectName> pool) {
@@ -216,14 +218,14 @@ class Builder {
         content.nameVal = base.val;
         content.nameCas = base.cas;
       } else if (variant == 1) {
-        content.nameVal = "Reforç de " + base.val;
+        content.nameVal = "Reforç de "_cp1252 + base.val;
         content.nameCas = "Refuerzo de " + base.cas;
       } else if (variant == 2) {
-        content.nameVal = "Ampliació de " + base.val;
-        content.nameCas = "Ampliación de " + base.cas;
+        content.nameVal = "Ampliació de "_cp1252 + base.val;
+        content.nameCas = "Ampliación de "_cp1252 + base.cas;
       } else {
-        content.nameVal = base.val + " (opció " + IntToStr(variant - 2) + ")";
-        content.nameCas = base.cas + " (opción " + IntToStr(variant - 2) + ")";
+        content.nameVal = base.val + " (opció "_cp1252 + IntToStr(variant - 2) + ")";
+        content.nameCas = base.cas + " (opción "_cp1252 + IntToStr(variant - 2) + ")";
       }
       contentInfo_.push_back({variant == 0 ? base.hours : 1, base.room});
       taught.contents.push_back(static_cast<int>(school_.contents.size()));
@@ -278,13 +280,13 @@ class Builder {
       school_.rooms.push_back({"A" + IntToStr(number), "Aula " + IntToStr(number)});
       homeRoom_.push_back(school_.rooms.back().code);
     }
-    AddRoomsOf(RoomKind::Lab, "LAB", "Laboratori de Ciències", Scaled(factor_, 3, 1));
-    AddRoomsOf(RoomKind::Computers, "INF", "Aula d'Informàtica", Scaled(factor_, 4, 1));
-    AddRoomsOf(RoomKind::Gym, "GIM", "Gimnàs", Scaled(factor_, 1, 1));
-    AddRoomsOf(RoomKind::Music, "MUS", "Aula de Música", Scaled(factor_, 1, 1));
+    AddRoomsOf(RoomKind::Lab, "LAB", "Laboratori de Ciències"_cp1252, Scaled(factor_, 3, 1));
+    AddRoomsOf(RoomKind::Computers, "INF", "Aula d'Informàtica"_cp1252, Scaled(factor_, 4, 1));
+    AddRoomsOf(RoomKind::Gym, "GIM", "Gimnàs"_cp1252, Scaled(factor_, 1, 1));
+    AddRoomsOf(RoomKind::Music, "MUS", "Aula de Música"_cp1252, Scaled(factor_, 1, 1));
     AddRoomsOf(RoomKind::Art, "DIB", "Aula de Dibuix", Scaled(factor_, 1, 1));
     AddRoomsOf(RoomKind::Workshop, "TALL", "Taller", Scaled(factor_, 2, 1));
-    school_.rooms.push_back({"SALO", "Saló d'actes"});
+    school_.rooms.push_back({"SALO", "Saló d'actes"_cp1252});
     // ITACA leaves some rooms without a code; classes held there name no room.
     school_.rooms.push_back({"", "Pati cobert"});
   }
@@ -304,7 +306,8 @@ class Builder {
   }
 
   void AddTemplates() {
-    TimetableTemplate morning{"MATI", "Horari de matí", "Horario de mañana", kMorning, {}};
+    TimetableTemplate morning{
+        "MATI", "Horari de matí"_cp1252, "Horario de mañana"_cp1252, kMorning, {}};
     int start = 8 * 60;
     for (int order = 1; order <= 7; ++order) {
       if (order == 4) start += 30;  // the break
@@ -561,7 +564,7 @@ class Builder {
 
 School BuildSchool(double factor, std::uint64_t seed) {
   if (!(factor > 0.0) || factor > kMaxFactor)
-    throw Error("El factor de tamaño debe ser un número mayor que 0 y no mayor que " +
+    throw Error("El factor de tamaño debe ser un número mayor que 0 y no mayor que "_cp1252 +
                 IntToStr(static_cast<long long>(kMaxFactor)) + ".");
   return Builder(factor, seed).Build();
 }

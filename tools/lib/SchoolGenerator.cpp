@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
 #include "data/Error.h"
 #include "data/TextHelpers.h"
 
@@ -15,7 +16,7 @@ XmlEncoding ParseEncoding(std::string_view name) {
   const std::string lower = LowerAscii(name);
   if (lower == "utf-8" || lower == "utf8") return XmlEncoding::Utf8;
   if (lower == "iso-8859-1" || lower == "latin1") return XmlEncoding::Latin1;
-  throw Error("Codificación desconocida '" + std::string(name) +
+  throw Error("Codificación desconocida '"_cp1252 + std::string(name) +
               "': debe ser 'utf-8' o 'iso-8859-1'.");
 }
 

@@ -5,6 +5,8 @@
 // Its literal is Windows-1252, as the declaration says, like every core test's text.
 #pragma once
 
+#include "data/Cp1252Literal.h"
+
 namespace tz::test {
 
 inline const char* const kSmallSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
@@ -57,6 +59,6 @@ inline const char* const kSmallSchool = R"(<?xml version="1.0" encoding="windows
   <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
  </horarios_ocupaciones>
 </centro>
-)";
+)"_cp1252;
 
 }  // namespace tz::test
