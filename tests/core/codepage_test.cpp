@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/CodePage.h"
@@ -43,6 +44,14 @@ TEST(CodePage, MapsTheWindowsLettersAndSigns) {
     EXPECT_EQ(Utf8ToCp1252(Utf8(c.utf8)), c.cp1252) << c.cp1252;
   }
 }
+
+// The literal suffix converts at compile time: every byte, the length and the
+// final null as a Windows-1252 literal would have them.
+static_assert(std::string_view("€Š–“”"_cp1252) == "\x80\x8A\x96\x93\x94");
+static_assert(std::string_view("ÁñÿÀ"_cp1252) == "\xC1\xF1\xFF\xC0");
+static_assert(sizeof("Miércoles"_cp1252) == 10 && "Miércoles"_cp1252[9] == '\0');
+static_assert(sizeof("a\0é"_cp1252) == 4 && "a\0é"_cp1252[2] == '\xE9');
+static_assert(std::string_view("plain ASCII"_cp1252) == "plain ASCII");
 
 TEST(CodePage, CharactersWithoutAWindowsByteBecomeOneQuestionMark) {
   struct Case {
