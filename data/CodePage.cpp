@@ -83,15 +83,26 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   return extra + 1;
 }
 
+namespace {
+
+// Length of the ASCII run that starts at `i`: most text is ASCII, and copying
+// it whole is what keeps the converters off the profile.
+std::size_t AsciiRun(std::string_view text, std::size_t i) {
+  std::size_t j = i;
+  while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+  return j - i;
+}
+
+}  // namespace
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80)
-      out += ch;
-    else
-      AppendUtf8(out, Cp1252ToUnicode(c));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t run = AsciiRun(text, i);
+    out.append(text, i, run);
+    i += run;
+    if (i < text.size()) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[i++])));
   }
   return out;
 }
@@ -100,6 +111,10 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t run = AsciiRun(utf8, i);
+    out.append(utf8, i, run);
+    i += run;
+    if (i == utf8.size()) break;
     char32_t cp;
     const std::size_t length = DecodeUtf8(utf8, i, cp);
     if (length == 0) {  // one '?' per byte of a malformed sequence
@@ -108,7 +123,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       continue;
     }
     const unsigned char mapped = UnicodeToCp1252(cp);
-    out += mapped || cp == 0 ? static_cast<char>(mapped) : '?';
+    out += mapped ? static_cast<char>(mapped) : '?';
     i += length;
   }
   return out;

@@ -20,6 +20,7 @@ class LocateIndex {
   // no value can run into the next.
   static void AppendPart(std::string& key, std::string_view value);
 
+  void Reserve(std::size_t keys) { rows_.reserve(keys); }
   void Add(const std::string& key, long record);
   void Remove(const std::string& key, long record);
   // The lowest record number with this key, or -1.

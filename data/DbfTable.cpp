@@ -40,9 +40,12 @@
 // up. Written at close, the file is header, records and end mark in one pass.
 #include "data/DbfTable.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "data/CodePage.h"
@@ -66,7 +69,22 @@ struct ComboIndex {
 };
 
 // Locate's field lists as the callers spell them, each mapped to its index.
-using ComboByText = std::map<std::string, ComboIndex*, std::less<>>;
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using ComboByText = std::unordered_map<std::string, ComboIndex*, TextHash, std::equal_to<>>;
+
+// Callers name fields with the same few literals millions of times; a slot
+// remembers where one text was last found, and the name is compared once more
+// with the column's, so a text that moved or changed only costs a fresh search.
+struct NameSlot {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  std::size_t column = 0;
+};
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -117,6 +135,7 @@ struct DbfTable::Impl {
   std::map<std::string, ComboIndex> indexes;
   ComboByText combosByText;
   std::string scratchKey;  // reused so that index upkeep allocates no key per row
+  mutable std::array<NameSlot, 64> nameSlots{};
 
   // --- access ------------------------------------------------------------
 
@@ -131,8 +150,16 @@ struct DbfTable::Impl {
   }
 
   std::size_t ColumnOf(std::string_view name) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(name.data());
+    NameSlot& slot = nameSlots[((at >> 3) ^ name.size()) % nameSlots.size()];
+    if (slot.data == name.data() && slot.size == name.size() &&
+        SameName(layout.columns[slot.column].name, name))
+      return slot.column;
     for (std::size_t i = 0; i < layout.columns.size(); ++i)
-      if (SameName(layout.columns[i].name, name)) return i;
+      if (SameName(layout.columns[i].name, name)) {
+        slot = {name.data(), name.size(), i};
+        return i;
+      }
     throw Error("La tabla " + table + " no tiene el campo " + std::string(name) + ".");
   }
 
@@ -301,6 +328,7 @@ struct DbfTable::Impl {
     const auto found = indexes.find(name);
     if (found != indexes.end()) return found->second;
     ComboIndex combo{columns, {}, false};
+    combo.index.Reserve(static_cast<std::size_t>(live));
     for (long r = 0; r < count; ++r)
       if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r)), r);
     return indexes.emplace(name, std::move(combo)).first->second;
@@ -311,16 +339,18 @@ struct DbfTable::Impl {
   void Post() {
     if (state == State::Browse) return;
     const State was = state;
-    std::string row = std::move(buffer);
+    // The buffer keeps its allocation for the next row.
+    const std::string& row = buffer;
     state = State::Browse;
-    buffer.clear();
     if (was == State::Append) {
       PickUpAppendedRows();
       const long r = count;
-      std::string bytes = row;
-      bytes += dbf::kEndOfFile;
-      WriteAt(RecordOffset(r), bytes.data(), bytes.size());
-      WriteCount(r + 1);
+      if (!atClose) {
+        std::string bytes = row;
+        bytes += dbf::kEndOfFile;
+        WriteAt(RecordOffset(r), bytes.data(), bytes.size());
+        WriteCount(r + 1);
+      }
       StampDate();
       records += row;
       ++count;
@@ -340,6 +370,7 @@ struct DbfTable::Impl {
       for (auto& [name, combo] : indexes)
         if (combo.changing) combo.index.Add(KeyOf(combo, Row(current)), current);
     }
+    buffer.clear();
   }
 
   void Load(std::string bytes) {
@@ -348,7 +379,10 @@ struct DbfTable::Impl {
     // Another program's table may hold its text in a DOS code page (language-driver byte).
     codePage = CodePageOfLanguageDriver(static_cast<unsigned char>(bytes[kLanguageDriverOffset]));
     count = static_cast<long>(layout.recordCount);
-    records.assign(bytes, layout.headerLength, static_cast<std::size_t>(count) * Length());
+    // The file's own bytes become the records: a table is never held twice.
+    records = std::move(bytes);
+    records.erase(0, layout.headerLength);
+    records.resize(static_cast<std::size_t>(count) * Length());
     blank.assign(Length(), ' ');
     for (std::size_t i = 0; i < layout.columns.size(); ++i) dbf::WriteBlank(Ref(i), blank.data());
     live = 0;
@@ -361,6 +395,7 @@ struct DbfTable::Impl {
     dateStamped = false;
     dirty = shrunk = false;
     ClearIndexes();
+    nameSlots = {};
   }
 
   void Reset() {
@@ -377,6 +412,7 @@ struct DbfTable::Impl {
     state = State::Browse;
     buffer.clear();
     ClearIndexes();
+    nameSlots = {};
   }
 };
 
@@ -610,6 +646,16 @@ std::string DbfTable::Pack() {
 }
 
 bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string>& values) {
+  std::vector<std::string_view> views(values.begin(), values.end());
+  return LocateValues(fieldNames, views.data(), views.size());
+}
+
+bool DbfTable::Locate(std::string_view fieldNames, std::initializer_list<std::string_view> values) {
+  return LocateValues(fieldNames, values.begin(), values.size());
+}
+
+bool DbfTable::LocateValues(std::string_view fieldNames, const std::string_view* values,
+                            std::size_t valueCount) {
   Impl& t = *impl_;
   t.CheckOpen();
   t.Post();
@@ -629,13 +675,13 @@ bool DbfTable::Locate(std::string_view fieldNames, const std::vector<std::string
     known = t.combosByText.emplace(std::string(fieldNames), &t.IndexFor(columns)).first;
   }
   ComboIndex& combo = *known->second;
-  if (combo.columns.size() != values.size())
+  if (combo.columns.size() != valueCount)
     throw Error("Búsqueda en la tabla "_cp1252 + t.table + " por " + std::string(fieldNames) +
-                ": se dan " + IntToStr(static_cast<long long>(values.size())) + " valores para " +
+                ": se dan " + IntToStr(static_cast<long long>(valueCount)) + " valores para " +
                 IntToStr(static_cast<long long>(combo.columns.size())) + " campos.");
   std::string& key = t.scratchKey;
   key.clear();
-  for (const std::string& value : values) dbf::LocateIndex::AppendPart(key, value);
+  for (std::size_t i = 0; i < valueCount; ++i) dbf::LocateIndex::AppendPart(key, values[i]);
   const long found = combo.index.FirstKept(key, [&t](long r) { return t.Deleted(r); });
   if (found < 0) return false;
   t.current = found;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,7 @@ class DbfTable {
   // Returns false (cursor unchanged) when there is none. Backed by an index per
   // field combination, so it costs about the same on 1 000 and 100 000 rows.
   bool Locate(std::string_view fieldNames, const std::vector<std::string>& values);
+  bool Locate(std::string_view fieldNames, std::initializer_list<std::string_view> values);
 
   bool HasField(std::string_view name) const;
   std::vector<std::string> FieldNames() const;
@@ -111,6 +113,9 @@ class DbfTable {
   void SetBool(std::string_view field, bool value);
 
  private:
+  bool LocateValues(std::string_view fieldNames, const std::string_view* values,
+                    std::size_t valueCount);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
@@ -183,12 +185,37 @@ std::string ElementPath(pugi::xml_node node) {
   return path + " nº "_cp1252 + std::to_string(position);
 }
 
-pugi::xml_node RequireNode(pugi::xml_node node, std::string_view what) {
+// `what` and `name` make the message ("el atributo", "nombre"); built only on failure.
+void RequireNode(pugi::xml_node node, std::string_view what, std::string_view name) {
   if (!node)
-    throw Error("Se ha pedido " + std::string(what) +
-                " de un elemento que no existe en el documento ITACA.");
-  return node;
+    throw Error("Se ha pedido " + std::string(what) + " \"" + std::string(name) +
+                "\" de un elemento que no existe en el documento ITACA.");
 }
+
+// An element or attribute name as the parser keeps it. Names are ASCII in
+// every caller, so the common case needs neither conversion nor allocation.
+class Utf8Name {
+ public:
+  explicit Utf8Name(std::string_view name) {
+    bool ascii = name.size() < sizeof(small_);
+    for (std::size_t i = 0; ascii && i < name.size(); ++i)
+      ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (ascii) {
+      std::memcpy(small_, name.data(), name.size());
+      small_[name.size()] = '\0';
+      text_ = small_;
+    } else {
+      converted_ = Cp1252ToUtf8(name);
+      text_ = converted_.c_str();
+    }
+  }
+  const char* c_str() const { return text_; }
+
+ private:
+  char small_[64];
+  std::string converted_;
+  const char* text_;
+};
 
 // Finds the first element, in document order, with an attribute given twice.
 // The parser's walk is iterative, so deep documents cost no stack.
@@ -223,8 +250,8 @@ struct StringWriter : pugi::xml_writer {
 std::string XmlElement::Name() const { return node_ ? Utf8ToCp1252(node_.name()) : std::string(); }
 
 std::string XmlElement::Attribute(std::string_view name) const {
-  RequireNode(node_, "el atributo \"" + std::string(name) + "\"");
-  const pugi::xml_attribute attribute = node_.attribute(Cp1252ToUtf8(name).c_str());
+  RequireNode(node_, "el atributo", name);
+  const pugi::xml_attribute attribute = node_.attribute(Utf8Name(name).c_str());
   if (!attribute)
     throw Error("Falta el atributo \"" + std::string(name) + "\" en el elemento " +
                 ElementPath(node_) + " del documento ITACA.");
@@ -232,11 +259,11 @@ std::string XmlElement::Attribute(std::string_view name) const {
 }
 
 bool XmlElement::HasAttribute(std::string_view name) const {
-  return node_ && node_.attribute(Cp1252ToUtf8(name).c_str());
+  return node_ && node_.attribute(Utf8Name(name).c_str());
 }
 
 void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
-  RequireNode(node_, "escribir el atributo \"" + std::string(name) + "\"");
+  RequireNode(node_, "escribir el atributo", name);
   // XML 1.0 has no way to write these control characters, not even as references.
   for (const char ch : value) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -245,21 +272,22 @@ void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
                   ElementPath(node_) + " contiene el carácter de control de código "_cp1252 +
                   std::to_string(c) + ", que un documento XML no admite.");
   }
-  const std::string utf8Name = Cp1252ToUtf8(name);
+  const Utf8Name utf8Name(name);
   pugi::xml_attribute attribute = node_.attribute(utf8Name.c_str());
   if (!attribute) attribute = node_.append_attribute(utf8Name.c_str());
   attribute.set_value(Cp1252ToUtf8(value).c_str());
 }
 
 XmlElement XmlElement::AppendElement(std::string_view name) {
-  RequireNode(node_, "añadir el elemento \""_cp1252 + std::string(name) + "\"");
-  return XmlElement(node_.append_child(Cp1252ToUtf8(name).c_str()));
+  RequireNode(node_, "añadir el elemento"_cp1252, name);
+  return XmlElement(node_.append_child(Utf8Name(name).c_str()));
 }
 
 // ---- XmlDocument ---------------------------------------------------------
 
 struct XmlDocument::Impl {
   pugi::xml_document doc;
+  std::string inPlaceText;  // the text `doc` was parsed in, when parsed in place
   // The text before and after the root element as loaded (UTF-8), written back unchanged.
   std::string prolog;
   std::string epilog;
@@ -270,6 +298,7 @@ struct XmlDocument::Impl {
 
   void Clear() {
     doc.reset();
+    inPlaceText = std::string();
     prolog.clear();
     epilog.clear();
     encoding = XmlEncoding::Utf8;
@@ -277,7 +306,27 @@ struct XmlDocument::Impl {
     declaresEntities = false;
   }
 
-  bool Parse(std::string bytes, const std::string& name);
+  // `reread` gives the bytes again when the careful path needs them.
+  bool Parse(std::string bytes, const std::string& name,
+             const std::function<std::string()>& reread);
+  bool ParseInPlace(std::string text);
+
+  // The usual path: the parser works in the decoded text itself, which the
+  // document then keeps, so the text is neither copied nor held twice. Parsing
+  // in place overwrites the markup, so the text around the root is taken from
+  // copies of the first and last bytes. Returns false, leaving the document
+  // empty, for anything that needs the careful path: a document that is not
+  // XML (its message needs the intact text) or a very long prolog or epilog.
+  bool ParseInPlaceChecked(std::string text) {
+    if (!ParseInPlace(std::move(text))) {
+      Clear();
+      return false;
+    }
+    return true;
+  }
+
+  // Markup before and after the root is short; more than this takes the careful path.
+  static constexpr std::size_t kEdgeBytes = 64 * 1024;
 
   // Checks what lies outside the root, which the parser lets through, and
   // takes the text before and after it. Returns the reason when it is not XML.
@@ -353,19 +402,96 @@ bool XmlDocument::Load(const std::filesystem::path& file) {
     impl_->loadError = "No se puede leer el documento \"" + name + "\".";
     return false;
   }
-  return impl_->Parse(std::move(bytes), name);
+  return impl_->Parse(std::move(bytes), name, [&] {
+    std::string again;
+    std::ifstream reopened(file, std::ios::binary);
+    again.assign(std::istreambuf_iterator<char>(reopened), std::istreambuf_iterator<char>());
+    return again;
+  });
 }
 
 bool XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
-  return impl_->Parse(std::string(bytes), name);
+  return impl_->Parse(std::string(bytes), name, [&] { return std::string(bytes); });
 }
 
-bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name) {
+// Start of the markup of a comment or processing instruction after the root,
+// or -1: the parser records where their text and target begin.
+std::ptrdiff_t MarkupStart(pugi::xml_node node) {
+  const std::ptrdiff_t at = node.offset_debug();
+  if (at < 0) return -1;
+  if (node.type() == pugi::node_comment) return at - 4;  // "<!--"
+  if (node.type() == pugi::node_pi) return at - 2;       // "<?"
+  return -1;
+}
+
+bool XmlDocument::Impl::ParseInPlace(std::string text) {
+  const std::string head = text.substr(0, kEdgeBytes);
+  const std::string tail = text.substr(text.size() - std::min(text.size(), kEdgeBytes));
+  inPlaceText = std::move(text);
+  const pugi::xml_parse_result result = doc.load_buffer_inplace(
+      inPlaceText.data(), inPlaceText.size(), kParseOptions, pugi::encoding_utf8);
+  if (!result) return false;
+  pugi::xml_node root;
+  bool first = true;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling(), first = false) {
+    switch (n.type()) {
+      case pugi::node_element:
+        if (root) return false;
+        root = n;
+        break;
+      case pugi::node_declaration:
+        if (!first || !StartsAt(head, 0, "<?xml")) return false;
+        break;
+      case pugi::node_doctype:
+        if (root || std::strstr(n.value(), "<!ENTITY")) return false;
+        break;
+      case pugi::node_comment:
+      case pugi::node_pi:
+        break;
+      default:
+        return false;
+    }
+  }
+  if (!root) return false;
+  RepeatedAttributeFinder repeated;
+  if (repeated.Check(root)) root.traverse(repeated);
+  if (repeated.element) return false;
+
+  const std::ptrdiff_t nameAt = root.offset_debug();
+  if (nameAt < 1 || static_cast<std::size_t>(nameAt) > head.size() || head[nameAt - 1] != '<')
+    return false;
+  // After the root come only blanks, comments and processing instructions. The
+  // parser overwrote the last byte, so the copy of the end is read instead.
+  std::ptrdiff_t end = static_cast<std::ptrdiff_t>(inPlaceText.size());
+  if (const pugi::xml_node after = root.next_sibling()) end = MarkupStart(after);
+  const std::ptrdiff_t tailStart = static_cast<std::ptrdiff_t>(inPlaceText.size() - tail.size());
+  if (end <= tailStart || end <= nameAt) return false;
+  std::size_t epilogAt = static_cast<std::size_t>(end - tailStart);
+  while (epilogAt > 0 && std::strchr(" \t\r\n", tail[epilogAt - 1]) && tail[epilogAt - 1])
+    --epilogAt;
+  if (epilogAt == 0 || tail[epilogAt - 1] != '>') return false;
+  prolog.assign(head, 0, static_cast<std::size_t>(nameAt - 1));
+  epilog.assign(tail, epilogAt);
+  return true;
+}
+
+bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name,
+                              const std::function<std::string()>& reread) {
   Clear();
   loadError.clear();
   DecodedXml decoded;
   std::string reason;
   if (!DecodeXml(std::move(bytes), decoded, reason)) {
+    loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
+    return false;
+  }
+  encoding = decoded.encoding;
+  utf8Bom = decoded.utf8Bom;
+  if (ParseInPlaceChecked(std::move(decoded.utf8))) return true;
+
+  // The careful path: the parser works on its own copy, so that the text stays
+  // intact for the message's line and column.
+  if (!DecodeXml(reread(), decoded, reason)) {
     loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
     return false;
   }
