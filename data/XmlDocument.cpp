@@ -218,22 +218,43 @@ class Utf8Name {
 };
 
 // Finds the first element, in document order, with an attribute given twice.
-// The parser's walk is iterative, so deep documents cost no stack.
-struct RepeatedAttributeFinder : pugi::xml_tree_walker {
+// The walk is iterative, so deep documents cost no stack, and direct, since it
+// visits every attribute of the document and the parser's walker costs a
+// virtual call per node.
+struct RepeatedAttributeFinder {
   pugi::xml_node element;
   std::string name;
 
   bool Check(pugi::xml_node n) {
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-        if (std::strcmp(a.name(), b.name()) == 0) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      const char* an = a.name();
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+        // Names are never empty, so the second character is always there to compare.
+        const char* bn = b.name();
+        if (an[0] == bn[0] && an[1] == bn[1] && std::strcmp(an, bn) == 0) {
           element = n;
-          name = a.name();
+          name = an;
           return false;
         }
+      }
+    }
     return true;
   }
-  bool for_each(pugi::xml_node& n) override { return n.type() != pugi::node_element || Check(n); }
+
+  // Checks `root` and every element below it; false at the first repeat.
+  bool Walk(pugi::xml_node root) {
+    pugi::xml_node n = root;
+    while (true) {
+      if (n.type() == pugi::node_element && !Check(n)) return false;
+      if (pugi::xml_node child = n.first_child()) {
+        n = child;
+        continue;
+      }
+      while (n != root && !n.next_sibling()) n = n.parent();
+      if (n == root) return true;
+      n = n.next_sibling();
+    }
+  }
 };
 
 struct StringWriter : pugi::xml_writer {
@@ -256,6 +277,14 @@ std::string XmlElement::Attribute(std::string_view name) const {
     throw Error("Falta el atributo \"" + std::string(name) + "\" en el elemento " +
                 ElementPath(node_) + " del documento ITACA.");
   return Utf8ToCp1252(attribute.value());
+}
+
+bool XmlElement::TryAttribute(std::string_view name, std::string& value) const {
+  if (!node_) return false;
+  const pugi::xml_attribute attribute = node_.attribute(Utf8Name(name).c_str());
+  if (!attribute) return false;
+  value = Utf8ToCp1252(attribute.value());
+  return true;
 }
 
 bool XmlElement::HasAttribute(std::string_view name) const {
@@ -358,8 +387,7 @@ struct XmlDocument::Impl {
     where.clear();
     if (!root) return "no tiene elemento raíz"_cp1252;
     RepeatedAttributeFinder repeated;
-    if (repeated.Check(root)) root.traverse(repeated);
-    if (repeated.element) {
+    if (!repeated.Walk(root)) {
       where = Where(text, repeated.element.offset_debug() - 1);  // at its "<"
       return "el elemento " + Utf8ToCp1252(repeated.element.name()) +
              " tiene dos veces el atributo \"" + Utf8ToCp1252(repeated.name) + "\"";
@@ -453,9 +481,7 @@ bool XmlDocument::Impl::ParseInPlace(std::string text) {
     }
   }
   if (!root) return false;
-  RepeatedAttributeFinder repeated;
-  if (repeated.Check(root)) root.traverse(repeated);
-  if (repeated.element) return false;
+  if (!RepeatedAttributeFinder().Walk(root)) return false;
 
   const std::ptrdiff_t nameAt = root.offset_debug();
   if (nameAt < 1 || static_cast<std::size_t>(nameAt) > head.size() || head[nameAt - 1] != '<')

@@ -33,6 +33,8 @@ class XmlElement {
   // tz::Error naming the element's path, its position and the attribute.
   std::string Attribute(std::string_view name) const;
   bool HasAttribute(std::string_view name) const;
+  // The attribute's value into `value` when the element has it; false otherwise.
+  bool TryAttribute(std::string_view name, std::string& value) const;
 
   // Sets (or replaces) an attribute; new attributes keep the order in which they were set.
   void SetAttribute(std::string_view name, std::string_view value);

@@ -64,9 +64,10 @@ inline std::string Attr(const XmlElement& element, const char* name) {
 inline std::string ElementItem(const XmlElement& element,
                                std::initializer_list<const char*> attributes) {
   std::string item;
+  std::string raw;
   for (const char* name : attributes) {
-    if (!element.HasAttribute(name)) continue;
-    const std::string value = AllTrim(element.Attribute(name));
+    if (!element.TryAttribute(name, raw)) continue;
+    const std::string value = AllTrim(raw);
     if (value.empty()) continue;
     std::string label = name;
     if (label == "dia_semana") label = "día"_cp1252;
