@@ -13,28 +13,50 @@ void LocateIndex::AppendPart(std::string& key, std::string_view value) {
   key += value;
 }
 
-void LocateIndex::Add(const std::string& key, long record) {
-  std::vector<long>& records = rows_[key];
-  if (records.empty() || records.back() < record) {
-    records.push_back(record);  // appends arrive in order
+void LocateIndex::Records::Add(long record) {
+  if (first_ < 0 || record == first_) {
+    first_ = record;
     return;
   }
-  const auto at = std::lower_bound(records.begin(), records.end(), record);
-  if (at == records.end() || *at != record) records.insert(at, record);
+  if (record < first_) {
+    more_.insert(more_.begin(), first_);
+    first_ = record;
+    return;
+  }
+  if (more_.empty() || more_.back() < record) {
+    more_.push_back(record);  // appends arrive in order
+    return;
+  }
+  const auto at = std::lower_bound(more_.begin(), more_.end(), record);
+  if (*at != record) more_.insert(at, record);
 }
+
+void LocateIndex::Records::Remove(long record) {
+  if (record == first_) {
+    if (more_.empty()) {
+      first_ = -1;
+    } else {
+      first_ = more_.front();
+      more_.erase(more_.begin());
+    }
+    return;
+  }
+  const auto at = std::lower_bound(more_.begin(), more_.end(), record);
+  if (at != more_.end() && *at == record) more_.erase(at);
+}
+
+void LocateIndex::Add(const std::string& key, long record) { rows_[key].Add(record); }
 
 void LocateIndex::Remove(const std::string& key, long record) {
   const auto found = rows_.find(key);
   if (found == rows_.end()) return;
-  std::vector<long>& records = found->second;
-  const auto at = std::lower_bound(records.begin(), records.end(), record);
-  if (at != records.end() && *at == record) records.erase(at);
-  if (records.empty()) rows_.erase(found);
+  found->second.Remove(record);
+  if (found->second.Empty()) rows_.erase(found);
 }
 
 long LocateIndex::First(const std::string& key) const {
   const auto found = rows_.find(key);
-  return found == rows_.end() ? -1 : found->second.front();
+  return found == rows_.end() ? -1 : found->second.Front();
 }
 
 }  // namespace tz::dbf

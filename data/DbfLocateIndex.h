@@ -2,8 +2,8 @@
 // combination, so Locate finds the first matching row without a scan.
 //
 // The owner keeps it current: Remove a row before its values change, Add it
-// afterwards; a deleted row may stay until FirstKept meets it. Record numbers within one value stay
-// sorted, so the first one is the answer.
+// afterwards; a deleted row may stay until FirstKept meets it. Record numbers
+// within one value stay sorted, so the first one is the answer.
 #pragma once
 
 #include <cstddef>
@@ -31,19 +31,31 @@ class LocateIndex {
   long FirstKept(const std::string& key, IsGone isGone) {
     const auto found = rows_.find(key);
     if (found == rows_.end()) return -1;
-    std::vector<long>& records = found->second;
-    std::size_t gone = 0;
-    while (gone < records.size() && isGone(records[gone])) ++gone;
-    if (gone == records.size()) {
+    Records& records = found->second;
+    while (!records.Empty() && isGone(records.Front())) records.Remove(records.Front());
+    if (records.Empty()) {
       rows_.erase(found);
       return -1;
     }
-    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(gone));
-    return records.front();
+    return records.Front();
   }
 
  private:
-  std::unordered_map<std::string, std::vector<long>> rows_;
+  // The sorted record numbers of one key. Most keys name one row, so the first
+  // is kept inline and only the others cost an allocation.
+  class Records {
+   public:
+    bool Empty() const { return first_ < 0; }
+    long Front() const { return first_; }
+    void Add(long record);
+    void Remove(long record);
+
+   private:
+    long first_ = -1;
+    std::vector<long> more_;
+  };
+
+  std::unordered_map<std::string, Records> rows_;
 };
 
 }  // namespace tz::dbf
