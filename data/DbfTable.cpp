@@ -52,6 +52,7 @@
 #include "data/Cp1252Literal.h"
 #include "data/DbfLayout.h"
 #include "data/DbfLocateIndex.h"
+#include "data/DbfRecordBlock.h"
 #include "data/DbfValue.h"
 #include "data/Error.h"
 #include "data/FileLock.h"
@@ -123,7 +124,7 @@ struct DbfTable::Impl {
   FileLock lock;
   dbf::Layout layout;
   TableCodePage codePage = TableCodePage::Windows1252;  // of the text read
-  std::string records;
+  dbf::RecordBlock records;
   std::string blank;
   long count = 0;  // physical records
   long live = 0;   // not deleted
@@ -280,7 +281,7 @@ struct DbfTable::Impl {
     std::size_t n = 0;
     if (lock.File().ReadAt(RecordOffset(count), added.data(), added.size(), n) || n == 0) return;
     const long whole = static_cast<long>(n / Length());
-    records.append(added, 0, static_cast<std::size_t>(whole) * Length());
+    records.Append(added.data(), static_cast<std::size_t>(whole) * Length());
     for (long r = count; r < count + whole; ++r) {
       if (Deleted(r)) continue;
       ++live;
@@ -352,7 +353,7 @@ struct DbfTable::Impl {
         WriteCount(r + 1);
       }
       StampDate();
-      records += row;
+      records.Append(row.data(), row.size());
       ++count;
       ++live;
       IndexAdd(r);
@@ -379,10 +380,8 @@ struct DbfTable::Impl {
     // Another program's table may hold its text in a DOS code page (language-driver byte).
     codePage = CodePageOfLanguageDriver(static_cast<unsigned char>(bytes[kLanguageDriverOffset]));
     count = static_cast<long>(layout.recordCount);
-    // The file's own bytes become the records: a table is never held twice.
-    records = std::move(bytes);
-    records.erase(0, layout.headerLength);
-    records.resize(static_cast<std::size_t>(count) * Length());
+    records.Release();
+    records.Append(bytes.data() + layout.headerLength, static_cast<std::size_t>(count) * Length());
     blank.assign(Length(), ' ');
     for (std::size_t i = 0; i < layout.columns.size(); ++i) dbf::WriteBlank(Ref(i), blank.data());
     live = 0;
@@ -404,7 +403,7 @@ struct DbfTable::Impl {
     atClose = dirty = shrunk = false;
     header.clear();
     lock.Release();
-    records.clear();
+    records.Release();
     blank.clear();
     count = live = 0;
     current = -1;
@@ -614,14 +613,14 @@ std::string DbfTable::Pack() {
   std::string failure;
   try {
     t.PickUpAppendedRows(/*evenIfExclusive=*/true);
-    std::string kept;
-    kept.reserve(static_cast<std::size_t>(t.live) * t.Length());
+    dbf::RecordBlock kept;
+    kept.Reserve(static_cast<std::size_t>(t.live) * t.Length());
     for (long r = 0; r < t.count; ++r)
-      if (!t.Deleted(r)) kept.append(t.Row(r), t.Length());
+      if (!t.Deleted(r)) kept.Append(t.Row(r), t.Length());
     const long keptCount = static_cast<long>(kept.size() / t.Length());
     std::string tail;
     if (!t.atClose) {
-      tail = kept;
+      tail.assign(kept.data(), kept.size());
       tail += dbf::kEndOfFile;
       t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
     }
