@@ -1,6 +1,7 @@
 #include "data/DbfLocateIndex.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tz::dbf {
 
@@ -45,18 +46,15 @@ void LocateIndex::Records::Remove(long record) {
   if (at != more_.end() && *at == record) more_.erase(at);
 }
 
-void LocateIndex::Add(const std::string& key, long record) { rows_[key].Add(record); }
+std::uint64_t LocateIndex::Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-void LocateIndex::Remove(const std::string& key, long record) {
-  const auto found = rows_.find(key);
+void LocateIndex::Add(std::string_view key, long record) { rows_[Hash(key)].Add(record); }
+
+void LocateIndex::Remove(std::string_view key, long record) {
+  const auto found = rows_.find(Hash(key));
   if (found == rows_.end()) return;
   found->second.Remove(record);
-  if (found->second.Empty()) rows_.erase(found);
-}
-
-long LocateIndex::First(const std::string& key) const {
-  const auto found = rows_.find(key);
-  return found == rows_.end() ? -1 : found->second.Front();
+  if (found->second.Size() == 0) rows_.erase(found);
 }
 
 }  // namespace tz::dbf

@@ -136,6 +136,7 @@ struct DbfTable::Impl {
   std::map<std::string, ComboIndex> indexes;
   ComboByText combosByText;
   std::string scratchKey;  // reused so that index upkeep allocates no key per row
+  std::string rowKey;      // a candidate row's key, to confirm a Locate
   mutable std::array<NameSlot, 64> nameSlots{};
 
   // --- access ------------------------------------------------------------
@@ -292,18 +293,18 @@ struct DbfTable::Impl {
 
   // --- locate indexes ----------------------------------------------------
 
-  // The row's key for the combination, in scratchKey.
-  const std::string& KeyOf(const ComboIndex& combo, const char* row) {
-    scratchKey.clear();
+  // The row's key for the combination, in `key`.
+  const std::string& KeyOf(const ComboIndex& combo, const char* row, std::string& key) const {
+    key.clear();
     for (std::size_t column : combo.columns) {
       std::string_view text;
       // Text in a DOS code page is converted first, so only Windows-1252 text is used in place.
       if (codePage == TableCodePage::Windows1252 && dbf::TextView(Ref(column), row, text))
-        dbf::LocateIndex::AppendPart(scratchKey, text);
+        dbf::LocateIndex::AppendPart(key, text);
       else
-        dbf::LocateIndex::AppendPart(scratchKey, dbf::ReadText(Ref(column), row));
+        dbf::LocateIndex::AppendPart(key, dbf::ReadText(Ref(column), row));
     }
-    return scratchKey;
+    return key;
   }
 
   bool SameKeyBytes(const ComboIndex& combo, const char* a, const char* b) const {
@@ -315,7 +316,7 @@ struct DbfTable::Impl {
   }
 
   void IndexAdd(long r) {
-    for (auto& [name, combo] : indexes) combo.index.Add(KeyOf(combo, Row(r)), r);
+    for (auto& [name, combo] : indexes) combo.index.Add(KeyOf(combo, Row(r), scratchKey), r);
   }
 
   void ClearIndexes() {
@@ -331,7 +332,7 @@ struct DbfTable::Impl {
     ComboIndex combo{columns, {}, false};
     combo.index.Reserve(static_cast<std::size_t>(live));
     for (long r = 0; r < count; ++r)
-      if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r)), r);
+      if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r), scratchKey), r);
     return indexes.emplace(name, std::move(combo)).first->second;
   }
 
@@ -365,11 +366,11 @@ struct DbfTable::Impl {
       // Most edits leave the located fields alone: their indexes stay as they are.
       for (auto& [name, combo] : indexes) {
         combo.changing = !SameKeyBytes(combo, Row(current), row.data());
-        if (combo.changing) combo.index.Remove(KeyOf(combo, Row(current)), current);
+        if (combo.changing) combo.index.Remove(KeyOf(combo, Row(current), scratchKey), current);
       }
       std::memcpy(Row(current), row.data(), row.size());
       for (auto& [name, combo] : indexes)
-        if (combo.changing) combo.index.Add(KeyOf(combo, Row(current)), current);
+        if (combo.changing) combo.index.Add(KeyOf(combo, Row(current), scratchKey), current);
     }
     buffer.clear();
   }
@@ -681,7 +682,9 @@ bool DbfTable::LocateValues(std::string_view fieldNames, const std::string_view*
   std::string& key = t.scratchKey;
   key.clear();
   for (std::size_t i = 0; i < valueCount; ++i) dbf::LocateIndex::AppendPart(key, values[i]);
-  const long found = combo.index.FirstKept(key, [&t](long r) { return t.Deleted(r); });
+  const long found = combo.index.FirstKept(
+      key, [&t](long r) { return t.Deleted(r); },
+      [&](long r) { return t.KeyOf(combo, t.Row(r), t.rowKey) == key; });
   if (found < 0) return false;
   t.current = found;
   t.eof = false;

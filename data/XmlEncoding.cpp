@@ -1,7 +1,10 @@
 #include "data/XmlEncoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
@@ -127,12 +130,36 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
     out = std::move(source);
     return true;
   }
-  const std::size_t high = static_cast<std::size_t>(std::count_if(
-      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  // Markup is ASCII: eight bytes are counted and copied at a time.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  std::size_t high = 0;
+  for (const char* q = in; q < end;) {
+    if (end - q >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, q, 8);
+      high += static_cast<std::size_t>(std::popcount(word & kHighBits));
+      q += 8;
+    } else {
+      high += static_cast<unsigned char>(*q++) >> 7;
+    }
+  }
   // Every byte above 0x7F takes two or three bytes in UTF-8.
   out.resize(bytes.size() + 2 * high);
   char* p = out.data();
-  for (const char ch : bytes) {
+  while (in < end) {
+    if (end - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, 8);
+      if ((word & kHighBits) == 0) {
+        std::memcpy(p, in, 8);
+        p += 8;
+        in += 8;
+        continue;
+      }
+    }
+    const char ch = *in++;
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
       *p++ = ch;

@@ -1,5 +1,8 @@
 #include "import/StoredText.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
 #include "data/Error.h"
@@ -24,7 +27,11 @@ bool LosesCharacters(const XmlElement& element, const char* attribute) {
 }  // namespace
 
 std::string StoredForm(WorkTable table, const char* field, const std::string& value) {
-  return RTrim(LeftChars(value, FieldWidth(table, field)));
+  std::string_view stored = value;
+  const std::size_t width = static_cast<std::size_t>(std::max(FieldWidth(table, field), 0));
+  if (stored.size() > width) stored = stored.substr(0, width);
+  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  return std::string(stored);
 }
 
 void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const XmlElement& element,

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer (gcc)
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, with
+# clang, so that the whole product is also compiled by a second compiler,
 # and runs them. Any finding stops the test that met it.
 #   scripts/sanitize.sh [BUILD_DIR]        (default: build-asan)
 # Set TZ_SANITIZE_GUI=OFF to leave the Qt program and its tests out.
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build-asan}"
 gui="${TZ_SANITIZE_GUI:-ON}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-16 -DTZ_WERROR=ON \
   -DTZ_SANITIZE=ON -DTZ_BUILD_GUI="$gui"
 cmake --build "$build" -j2
 

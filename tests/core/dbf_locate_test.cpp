@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "data/DbfLocateIndex.h"
 #include "data/DbfTable.h"
 #include "data/Error.h"
 #include "support/TestSupport.h"
@@ -91,6 +92,23 @@ TEST_F(DbfLocate, ValueCountMustMatchTheFields) {
   Add("A", "x");
   EXPECT_THROW((void)t_.Locate("CODE;NAME", {"A"}), Error);
   EXPECT_THROW((void)t_.Locate("CODE", {"A", "x"}), Error);
+}
+
+// The index keeps hashes, not keys: a row whose key only shares the hash is
+// skipped when the owner does not confirm it, and deleted rows are forgotten.
+TEST(DbfLocateIndex, ConfirmsEachCandidateAndForgetsGoneRows) {
+  dbf::LocateIndex index;
+  for (long record : {9L, 3L, 5L, 7L}) index.Add("key", record);
+  const auto none = [](long) { return false; };
+  EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 3);
+  EXPECT_EQ(index.FirstKept("key", none, [](long r) { return r != 3; }), 5);
+  EXPECT_EQ(index.FirstKept("key", [](long r) { return r < 7; }, [](long) { return true; }), 7);
+  EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 7);  // 3 and 5 forgotten
+  index.Remove("key", 7);
+  EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 9);
+  index.Remove("key", 9);
+  EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), -1);
+  EXPECT_EQ(index.FirstKept("other", none, [](long) { return true; }), -1);
 }
 
 // A model of the table checked against Locate after every kind of change.
