@@ -196,9 +196,11 @@ void WriteNumericText(const FieldRef& field, char* out, const std::string& text)
 
 std::string FixedText(double value, int decimals) {
   if (value == 0) value = 0;
+  // As printf's "%.*f" writes it, without its cost (a table write per session).
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, written.ptr);
   if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
     text.erase(0, 1);
   return text;

@@ -270,13 +270,30 @@ struct StringWriter : pugi::xml_writer {
 
 std::string XmlElement::Name() const { return node_ ? Utf8ToCp1252(node_.name()) : std::string(); }
 
-std::string XmlElement::Attribute(std::string_view name) const {
-  RequireNode(node_, "el atributo", name);
-  const pugi::xml_attribute attribute = node_.attribute(Utf8Name(name).c_str());
+namespace {
+
+// The attribute, or an error naming the element's path, its position and the attribute.
+pugi::xml_attribute RequiredAttribute(pugi::xml_node node, std::string_view name) {
+  RequireNode(node, "el atributo", name);
+  const pugi::xml_attribute attribute = node.attribute(Utf8Name(name).c_str());
   if (!attribute)
     throw Error("Falta el atributo \"" + std::string(name) + "\" en el elemento " +
-                ElementPath(node_) + " del documento ITACA.");
-  return Utf8ToCp1252(attribute.value());
+                ElementPath(node) + " del documento ITACA.");
+  return attribute;
+}
+
+}  // namespace
+
+std::string XmlElement::Attribute(std::string_view name) const {
+  return Utf8ToCp1252(RequiredAttribute(node_, name).value());
+}
+
+std::string XmlElement::TrimmedAttribute(std::string_view name) const {
+  // Blanks are the same byte in both encodings, so trimming first converts less.
+  std::string_view value = RequiredAttribute(node_, name).value();
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return Utf8ToCp1252(value);
 }
 
 bool XmlElement::TryAttribute(std::string_view name, std::string& value) const {

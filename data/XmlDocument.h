@@ -32,6 +32,8 @@ class XmlElement {
   // The attribute's value as Windows-1252 text. A missing attribute throws
   // tz::Error naming the element's path, its position and the attribute.
   std::string Attribute(std::string_view name) const;
+  // The same without the blanks at either end.
+  std::string TrimmedAttribute(std::string_view name) const;
   bool HasAttribute(std::string_view name) const;
   // The attribute's value into `value` when the element has it; false otherwise.
   bool TryAttribute(std::string_view name, std::string& value) const;

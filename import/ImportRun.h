@@ -56,7 +56,7 @@ struct ImportRun {
 
 // A trimmed attribute, as every step reads the document.
 inline std::string Attr(const XmlElement& element, const char* name) {
-  return AllTrim(element.Attribute(name));
+  return element.TrimmedAttribute(name);
 }
 
 // How the report names an element: "grupo 1ESOA, contenido MAT1, docente 111A"

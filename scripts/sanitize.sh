@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build-asan}"
 gui="${TZ_SANITIZE_GUI:-ON}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-16 -DTZ_WERROR=ON \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-19 -DTZ_WERROR=ON \
   -DTZ_SANITIZE=ON -DTZ_BUILD_GUI="$gui"
 cmake --build "$build" -j2
 
