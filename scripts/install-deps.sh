@@ -2,14 +2,14 @@
 # Installs every Debian package the build, the tests and the demo use. Safe to run again.
 # fp-utils brings the CHM compiler (chmcmd, on Debian 12 from fp-utils-3.2.2) for the help
 # file, libchm-bin the reader its test uses; dpkg-dev and lintian build and check the .deb.
-# clang-19 (in Debian 12 and 13) compiles the sanitizer run: Debian 12's clang 14 crashes on
-# the literal suffix inside some braced lists.
+# clang-19 (in Debian 12 and 13) compiles the sanitizer run, llvm-19 symbolizes its reports:
+# Debian 12's clang 14 crashes on the literal suffix inside some braced lists.
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libcli11-dev \
 python3 python3-dbf python3-dbfread gdal-bin libxml2-utils xvfb xauth x11-utils fonts-liberation \
-clang libclang-rt-dev clang-19 libclang-rt-19-dev libxcb1-dev \
+clang libclang-rt-dev clang-19 libclang-rt-19-dev llvm-19 libxcb1-dev \
 qt6-translations-l10n fp-utils libchm-bin dpkg-dev lintian"
 missing=""
 for p in $PKGS; do
