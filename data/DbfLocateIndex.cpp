@@ -14,47 +14,126 @@ void LocateIndex::AppendPart(std::string& key, std::string_view value) {
   key += value;
 }
 
-void LocateIndex::Records::Add(long record) {
-  if (first_ < 0 || record == first_) {
-    first_ = record;
-    return;
-  }
-  if (record < first_) {
-    more_.insert(more_.begin(), first_);
-    first_ = record;
-    return;
-  }
-  if (more_.empty() || more_.back() < record) {
-    more_.push_back(record);  // appends arrive in order
-    return;
-  }
-  const auto at = std::lower_bound(more_.begin(), more_.end(), record);
-  if (*at != record) more_.insert(at, record);
-}
-
-void LocateIndex::Records::Remove(long record) {
-  if (record == first_) {
-    if (more_.empty()) {
-      first_ = -1;
-    } else {
-      first_ = more_.front();
-      more_.erase(more_.begin());
-    }
-    return;
-  }
-  const auto at = std::lower_bound(more_.begin(), more_.end(), record);
-  if (at != more_.end() && *at == record) more_.erase(at);
-}
-
 std::uint64_t LocateIndex::Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-void LocateIndex::Add(std::string_view key, long record) { rows_[Hash(key)].Add(record); }
+std::size_t LocateIndex::Find(std::uint64_t hash) const {
+  if (slots_.empty()) return kNone;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i].first < 0) return kNone;
+    if (slots_[i].hash == hash) return i;
+  }
+}
+
+void LocateIndex::Reserve(std::size_t keys) {
+  std::size_t capacity = 16;
+  while (capacity * 3 < keys * 4) capacity *= 2;
+  if (capacity > slots_.size()) Rehash(capacity);
+}
+
+void LocateIndex::Rehash(std::size_t capacity) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(capacity, Slot{});
+  const std::size_t mask = capacity - 1;
+  for (const Slot& slot : old) {
+    if (slot.first < 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].first >= 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+void LocateIndex::Add(std::string_view key, long record) {
+  const std::uint64_t hash = Hash(key);
+  if (const std::size_t at = Find(hash); at != kNone) {
+    AddRecord(slots_[at], record);
+    return;
+  }
+  if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].first >= 0) i = (i + 1) & mask;
+  slots_[i] = Slot{hash, record, 0};
+  ++used_;
+}
 
 void LocateIndex::Remove(std::string_view key, long record) {
-  const auto found = rows_.find(Hash(key));
-  if (found == rows_.end()) return;
-  found->second.Remove(record);
-  if (found->second.Size() == 0) rows_.erase(found);
+  const std::size_t at = Find(Hash(key));
+  if (at == kNone) return;
+  RemoveRecord(slots_[at], record);
+  if (slots_[at].first < 0) Erase(at);
+}
+
+// Frees the slot, moving back any later slot of the same probe run that would
+// otherwise be cut off from its home position.
+void LocateIndex::Erase(std::size_t at) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = at;
+  for (std::size_t j = (at + 1) & mask; slots_[j].first >= 0; j = (j + 1) & mask) {
+    const std::size_t home = slots_[j].hash & mask;
+    // Stays when its home lies cyclically in (hole, j].
+    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (stays) continue;
+    slots_[hole] = slots_[j];
+    hole = j;
+  }
+  slots_[hole] = Slot{};
+  --used_;
+}
+
+std::vector<long>& LocateIndex::More(Slot& slot) {
+  if (slot.more == 0) {
+    if (freeOverflow_.empty()) {
+      overflow_.emplace_back();
+      slot.more = static_cast<std::uint32_t>(overflow_.size());
+    } else {
+      slot.more = freeOverflow_.back() + 1;
+      freeOverflow_.pop_back();
+    }
+  }
+  return overflow_[slot.more - 1];
+}
+
+std::size_t LocateIndex::Size(const Slot& slot) const {
+  if (slot.first < 0) return 0;
+  return 1 + (slot.more ? overflow_[slot.more - 1].size() : 0);
+}
+
+long LocateIndex::At(const Slot& slot, std::size_t i) const {
+  return i == 0 ? slot.first : overflow_[slot.more - 1][i - 1];
+}
+
+void LocateIndex::AddRecord(Slot& slot, long record) {
+  if (record == slot.first) return;
+  std::vector<long>& more = More(slot);
+  if (record < slot.first) {
+    more.insert(more.begin(), slot.first);
+    slot.first = record;
+  } else if (more.empty() || more.back() < record) {
+    more.push_back(record);  // appends arrive in order
+  } else {
+    const auto at = std::lower_bound(more.begin(), more.end(), record);
+    if (*at != record) more.insert(at, record);
+  }
+}
+
+void LocateIndex::RemoveRecord(Slot& slot, long record) {
+  if (slot.more == 0) {
+    if (record == slot.first) slot.first = -1;
+    return;
+  }
+  std::vector<long>& more = overflow_[slot.more - 1];
+  if (record == slot.first) {
+    slot.first = more.front();
+    more.erase(more.begin());
+  } else {
+    const auto at = std::lower_bound(more.begin(), more.end(), record);
+    if (at != more.end() && *at == record) more.erase(at);
+  }
+  if (more.empty()) {
+    freeOverflow_.push_back(slot.more - 1);
+    slot.more = 0;
+  }
 }
 
 }  // namespace tz::dbf

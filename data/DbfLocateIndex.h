@@ -7,13 +7,16 @@
 // more and never give a wrong row. The owner keeps the index current: Remove a
 // row before its values change, Add it afterwards; a deleted row may stay
 // until FirstKept meets it.
+//
+// The hashes live in one open-addressing array (linear probing, deletion by
+// shifting back), so a lookup touches one or two cache lines and the index is
+// one allocation; most hashes name one row, kept in the slot itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tz::dbf {
@@ -24,7 +27,7 @@ class LocateIndex {
   // no value can run into the next.
   static void AppendPart(std::string& key, std::string_view value);
 
-  void Reserve(std::size_t keys) { rows_.reserve(keys); }
+  void Reserve(std::size_t keys);
   void Add(std::string_view key, long record);
   void Remove(std::string_view key, long record);
 
@@ -33,14 +36,13 @@ class LocateIndex {
   // forgotten: rows deleted since they were added need no Remove of their own.
   template <typename IsGone, typename HasKey>
   long FirstKept(std::string_view key, IsGone isGone, HasKey hasKey) {
-    const auto found = rows_.find(Hash(key));
-    if (found == rows_.end()) return -1;
-    Records& records = found->second;
+    const std::size_t at = Find(Hash(key));
+    if (at == kNone) return -1;
     long first = -1;
-    for (std::size_t i = 0; i < records.Size();) {
-      const long record = records.At(i);
+    for (std::size_t i = 0; i < Size(slots_[at]);) {
+      const long record = At(slots_[at], i);
       if (isGone(record)) {
-        records.Remove(record);  // the next one moves to i
+        RemoveRecord(slots_[at], record);  // the next one moves to i
       } else if (hasKey(record)) {
         first = record;
         break;
@@ -48,28 +50,36 @@ class LocateIndex {
         ++i;
       }
     }
-    if (records.Size() == 0) rows_.erase(found);
+    if (slots_[at].first < 0) Erase(at);
     return first;
   }
 
  private:
-  static std::uint64_t Hash(std::string_view key);
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // Sorted record numbers. Most hashes name one row, so the first is kept
-  // inline and only the others cost an allocation.
-  class Records {
-   public:
-    std::size_t Size() const { return first_ < 0 ? 0 : 1 + more_.size(); }
-    long At(std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
-    void Add(long record);
-    void Remove(long record);
-
-   private:
-    long first_ = -1;
-    std::vector<long> more_;
+  // first < 0: the slot is free. more: 0, or 1 + the index of the slot's
+  // further records (sorted, all above first) in overflow_.
+  struct Slot {
+    std::uint64_t hash = 0;
+    long first = -1;
+    std::uint32_t more = 0;
   };
 
-  std::unordered_map<std::uint64_t, Records> rows_;
+  static std::uint64_t Hash(std::string_view key);
+  std::size_t Find(std::uint64_t hash) const;
+  void Erase(std::size_t at);
+  void Rehash(std::size_t capacity);
+
+  std::size_t Size(const Slot& slot) const;
+  long At(const Slot& slot, std::size_t i) const;
+  void AddRecord(Slot& slot, long record);
+  void RemoveRecord(Slot& slot, long record);
+  std::vector<long>& More(Slot& slot);
+
+  std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
+  std::size_t used_ = 0;
+  std::vector<std::vector<long>> overflow_;
+  std::vector<std::uint32_t> freeOverflow_;
 };
 
 }  // namespace tz::dbf

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "data/DbfLocateIndex.h"
 #include "data/DbfTable.h"
@@ -102,13 +104,39 @@ TEST(DbfLocateIndex, ConfirmsEachCandidateAndForgetsGoneRows) {
   const auto none = [](long) { return false; };
   EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 3);
   EXPECT_EQ(index.FirstKept("key", none, [](long r) { return r != 3; }), 5);
-  EXPECT_EQ(index.FirstKept("key", [](long r) { return r < 7; }, [](long) { return true; }), 7);
+  EXPECT_EQ(index.FirstKept(
+                "key", [](long r) { return r < 7; }, [](long) { return true; }),
+            7);
   EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 7);  // 3 and 5 forgotten
   index.Remove("key", 7);
   EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), 9);
   index.Remove("key", 9);
   EXPECT_EQ(index.FirstKept("key", none, [](long) { return true; }), -1);
   EXPECT_EQ(index.FirstKept("other", none, [](long) { return true; }), -1);
+}
+
+// Many keys sharing probe runs, added and removed at random, against a model.
+TEST(DbfLocateIndex, AgreesWithAModelUnderRandomAddsAndRemoves) {
+  dbf::LocateIndex index;
+  std::map<std::string, std::set<long>> model;
+  std::mt19937 random(11);
+  const auto all = [](long) { return true; };
+  const auto none = [](long) { return false; };
+  for (int step = 0; step < 200000; ++step) {
+    const std::string key = "k" + std::to_string(random() % 3000);
+    const long record = static_cast<long>(random() % 4);
+    if (random() % 2 != 0) {
+      index.Add(key, record);
+      model[key].insert(record);
+    } else {
+      index.Remove(key, record);
+      model[key].erase(record);
+    }
+    const std::string probe = "k" + std::to_string(random() % 3000);
+    const auto found = model.find(probe);
+    const long want = found == model.end() || found->second.empty() ? -1 : *found->second.begin();
+    ASSERT_EQ(index.FirstKept(probe, none, all), want) << "step " << step << ", key " << probe;
+  }
 }
 
 // A model of the table checked against Locate after every kind of change.
