@@ -1,5 +1,6 @@
 #include "data/XmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -226,19 +227,35 @@ struct RepeatedAttributeFinder {
   std::string name;
 
   bool Check(pugi::xml_node n) {
+    // The names are gathered first: each step through the parser's attribute
+    // list is a call into the library, and a pairwise walk would repeat them.
+    constexpr std::size_t kGathered = 32;
+    const char* names[kGathered];
+    std::size_t count = 0;
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-      const char* an = a.name();
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        // Names are never empty, so the second character is always there to compare.
-        const char* bn = b.name();
-        if (an[0] == bn[0] && an[1] == bn[1] && std::strcmp(an, bn) == 0) {
-          element = n;
-          name = an;
-          return false;
-        }
-      }
+      if (count == kGathered) return CheckSlowly(n);
+      names[count++] = a.name();
     }
+    for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t j = i + 1; j < count; ++j)
+        // Names are never empty, so the second character is always there to compare.
+        if (names[i][0] == names[j][0] && names[i][1] == names[j][1] &&
+            std::strcmp(names[i], names[j]) == 0)
+          return Found(n, names[i]);
     return true;
+  }
+
+  bool CheckSlowly(pugi::xml_node n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+        if (std::strcmp(a.name(), b.name()) == 0) return Found(n, a.name());
+    return true;
+  }
+
+  bool Found(pugi::xml_node n, const char* repeated) {
+    element = n;
+    name = repeated;
+    return false;
   }
 
   // Checks `root` and every element below it; false at the first repeat.
@@ -308,20 +325,55 @@ bool XmlElement::HasAttribute(std::string_view name) const {
   return node_ && node_.attribute(Utf8Name(name).c_str());
 }
 
-void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
-  RequireNode(node_, "escribir el atributo", name);
-  // XML 1.0 has no way to write these control characters, not even as references.
+namespace {
+
+// XML 1.0 has no way to write these control characters, not even as references.
+void CheckAttributeValue(pugi::xml_node node, std::string_view name, std::string_view value) {
   for (const char ch : value) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
       throw Error("El valor del atributo \"" + std::string(name) + "\" del elemento " +
-                  ElementPath(node_) + " contiene el carácter de control de código "_cp1252 +
+                  ElementPath(node) + " contiene el carácter de control de código "_cp1252 +
                   std::to_string(c) + ", que un documento XML no admite.");
   }
+}
+
+void SetValue(pugi::xml_attribute attribute, std::string_view value) {
+  if (std::all_of(value.begin(), value.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    attribute.set_value(value.data(), value.size());
+  } else {
+    const std::string utf8 = Cp1252ToUtf8(value);
+    attribute.set_value(utf8.data(), utf8.size());
+  }
+}
+
+}  // namespace
+
+void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
+  RequireNode(node_, "escribir el atributo", name);
+  CheckAttributeValue(node_, name, value);
   const Utf8Name utf8Name(name);
   pugi::xml_attribute attribute = node_.attribute(utf8Name.c_str());
   if (!attribute) attribute = node_.append_attribute(utf8Name.c_str());
-  attribute.set_value(Cp1252ToUtf8(value).c_str());
+  SetValue(attribute, value);
+}
+
+XmlElement XmlElement::AppendElement(std::string_view name,
+                                     std::initializer_list<NamedValue> attributes) {
+  XmlElement element = AppendElement(name);
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    // A name given twice takes its later value, as SetAttribute would give it.
+    if (std::any_of(attributes.begin(), it,
+                    [&](const NamedValue& a) { return a.first == it->first; })) {
+      element.SetAttribute(it->first, it->second);
+      continue;
+    }
+    // The element is new: no attribute of this name can be there yet.
+    CheckAttributeValue(element.node_, it->first, it->second);
+    SetValue(element.node_.append_attribute(Utf8Name(it->first).c_str()), it->second);
+  }
+  return element;
 }
 
 XmlElement XmlElement::AppendElement(std::string_view name) {

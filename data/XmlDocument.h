@@ -12,9 +12,11 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -42,6 +44,9 @@ class XmlElement {
   void SetAttribute(std::string_view name, std::string_view value);
   // A new element without namespace, appended as the last child.
   XmlElement AppendElement(std::string_view name);
+  // The same with its attributes, in this order (as SetAttribute one by one).
+  using NamedValue = std::pair<std::string_view, std::string_view>;
+  XmlElement AppendElement(std::string_view name, std::initializer_list<NamedValue> attributes);
 
   pugi::xml_node Node() const { return node_; }
 

@@ -18,19 +18,18 @@ struct GroupRecord {
 };
 
 void AppendRecord(XmlElement container, const std::string& templateCode, const GroupRecord& r) {
-  XmlElement record = container.AppendElement("horario_grupo");
-  record.SetAttribute("plantilla", templateCode);
-  record.SetAttribute("dia_semana", r.day);
-  record.SetAttribute("sesion_orden", r.slot.order);
-  record.SetAttribute("hora_desde", r.slot.start);
-  record.SetAttribute("hora_hasta", r.slot.end);
-  record.SetAttribute("grupo", r.group);
-  record.SetAttribute("ensenanza", r.teaching);
-  record.SetAttribute("curso", r.course);
-  record.SetAttribute("contenido", r.subject);
-  record.SetAttribute("docente", r.teacher);
-  record.SetAttribute("aula", r.room);
-  record.SetAttribute("idioma", "");
+  container.AppendElement("horario_grupo", {{"plantilla", templateCode},
+                                            {"dia_semana", r.day},
+                                            {"sesion_orden", r.slot.order},
+                                            {"hora_desde", r.slot.start},
+                                            {"hora_hasta", r.slot.end},
+                                            {"grupo", r.group},
+                                            {"ensenanza", r.teaching},
+                                            {"curso", r.course},
+                                            {"contenido", r.subject},
+                                            {"docente", r.teacher},
+                                            {"aula", r.room},
+                                            {"idioma", ""}});
 }
 
 }  // namespace

@@ -18,15 +18,14 @@ struct OccupationRecord {
 
 void AppendRecord(XmlElement container, const std::string& templateCode,
                   const OccupationRecord& r) {
-  XmlElement record = container.AppendElement("horario_ocupacion");
-  record.SetAttribute("plantilla", templateCode);
-  record.SetAttribute("dia_semana", r.day);
-  record.SetAttribute("sesion_orden", r.slot.order);
-  record.SetAttribute("hora_desde", r.slot.start);
-  record.SetAttribute("hora_hasta", r.slot.end);
-  record.SetAttribute("docente", r.teacher);
-  record.SetAttribute("ensenanza", r.teaching);
-  record.SetAttribute("ocupacion", r.occupation);
+  container.AppendElement("horario_ocupacion", {{"plantilla", templateCode},
+                                                {"dia_semana", r.day},
+                                                {"sesion_orden", r.slot.order},
+                                                {"hora_desde", r.slot.start},
+                                                {"hora_hasta", r.slot.end},
+                                                {"docente", r.teacher},
+                                                {"ensenanza", r.teaching},
+                                                {"ocupacion", r.occupation}});
 }
 
 }  // namespace

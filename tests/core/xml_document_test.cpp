@@ -126,6 +126,14 @@ TEST(XmlDocumentAttributes, ReadingFromAMissingElementIsAnError) {
   EXPECT_THROW(XmlElement().AppendElement("aula"), Error);
 }
 
+// "<centro a0="0" a1="1" ..." with `count` attributes, the tag left open.
+std::string ManyAttributes(int count) {
+  std::string tag = "<centro";
+  for (int i = 0; i < count; ++i)
+    tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return tag;
+}
+
 TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
   struct Case {
     const char* name;
@@ -155,6 +163,8 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
        "el elemento aula tiene dos veces el atributo \"codigo\" (línea 2, columna 9)"_cp1252},
       {"repeated attribute on the root", "<centro a=\"1\" a=\"1\"/>",
        "el elemento centro tiene dos veces el atributo \"a\""},
+      {"repeated attribute after forty others", ManyAttributes(40) + " a3=\"x\"/>",
+       "el elemento centro tiene dos veces el atributo \"a3\""},
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
        "codificación \"EBCDIC-US\" no está admitida"_cp1252},
       {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>",

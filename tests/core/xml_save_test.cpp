@@ -183,6 +183,20 @@ TEST(XmlSaveAttributes, KeepTheOrderInWhichTheyWereSet) {
   EXPECT_THROW(doc.AppendDocumentElement("centro"), Error);
 }
 
+// An element appended with its attributes is the one SetAttribute would build.
+TEST(XmlSaveAttributes, AnElementAppendedWithItsAttributesMatchesOneSetByOne) {
+  XmlDocument doc;
+  XmlElement root = doc.AppendDocumentElement("centro");
+  root.AppendElement("aula", {{"version", "1"}, {"nombre", "Música"_cp1252}, {"version", "2"}});
+  XmlElement bySetting = root.AppendElement("aula");
+  bySetting.SetAttribute("version", "1");
+  bySetting.SetAttribute("nombre", "Música"_cp1252);
+  bySetting.SetAttribute("version", "2");
+  EXPECT_EQ(doc.SaveToString(), Utf8(u8"<centro><aula version=\"2\" nombre=\"Música\"/>"
+                                     u8"<aula version=\"2\" nombre=\"Música\"/></centro>"));
+  EXPECT_THROW(root.AppendElement("aula", {{"nombre", "A\x01"}}), Error);
+}
+
 TEST(XmlSaveAttributes, AwkwardValuesComeBackUnchanged) {
   const std::string values[] = {
       "a & b < c > d",
