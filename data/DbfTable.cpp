@@ -120,6 +120,7 @@ struct DbfTable::Impl {
   bool atClose = false;   // Writes::AtClose: changes wait in memory for Close
   bool dirty = false;     // AtClose: something to write
   bool shrunk = false;    // AtClose: Pack dropped rows, the file must be cut
+  Keeper keeper;          // takes the table on Close instead of finishing it
   std::string header;     // the file's header bytes, as read
   FileLock lock;
   dbf::Layout layout;
@@ -402,6 +403,7 @@ struct DbfTable::Impl {
     open = false;
     inMemory = false;
     atClose = dirty = shrunk = false;
+    keeper = nullptr;
     header.clear();
     lock.Release();
     records.Release();
@@ -491,9 +493,23 @@ void DbfTable::OpenBytes(std::string bytes, const std::string& name) {
   t.open = true;
 }
 
+void DbfTable::KeepOnClose(Keeper keeper) { impl_->keeper = std::move(keeper); }
+
+void DbfTable::Abandon() {
+  impl_->keeper = nullptr;
+  impl_->Reset();
+}
+
 void DbfTable::Close() {
   Impl& t = *impl_;
   if (!t.open) return;
+  if (t.keeper) {
+    t.Post();
+    const Keeper keeper = std::move(t.keeper);
+    t.keeper = nullptr;
+    keeper(std::move(*this));  // leaves this object closed
+    return;
+  }
   try {
     t.Post();
     t.WriteWholeFile();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -69,6 +70,13 @@ class DbfTable {
   // Read-only table over bytes in memory (tests, fuzzing). `name` appears in messages.
   void OpenBytes(std::string bytes, const std::string& name);
   void Close();  // posts a pending row (and writes an AtClose table); harmless when closed
+  // Where Close hands the table instead of finishing it: the table stays open,
+  // with its rows, indexes and lock, for the keeper to give out again (a run
+  // keeps its own tables between steps). Cleared before the keeper is called.
+  using Keeper = std::function<void(DbfTable&&)>;
+  void KeepOnClose(Keeper keeper);
+  // Closes without writing what an AtClose table still holds (a run thrown away).
+  void Abandon();
   bool IsOpen() const;
   const std::filesystem::path& FilePath() const;
 

@@ -35,6 +35,7 @@ bool IsStagingName(const std::string& name) {
 TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
 
 TableStore::~TableStore() {
+  AbandonKept();
   if (!stagingDir_.empty()) {
     std::error_code ec;
     fs::remove_all(stagingDir_, ec);
@@ -88,7 +89,24 @@ fs::path TableStore::StagingDir() {
   return stagingDir_;
 }
 
+void TableStore::AbandonKept() {
+  for (auto& [table, kept] : kept_) kept.Abandon();
+  kept_.clear();
+}
+
+void TableStore::WriteKept(WorkTable table) const {
+  const auto kept = kept_.find(table);
+  if (kept == kept_.end()) return;
+  DbfTable closing = std::move(kept->second);
+  kept_.erase(kept);
+  closing.Close();
+}
+
 void TableStore::Create(WorkTable table) {
+  if (const auto kept = kept_.find(table); kept != kept_.end()) {
+    kept->second.Abandon();
+    kept_.erase(kept);
+  }
   const fs::path dir = StagingDir();
   DeleteTableFiles(dir, TableName(table));
   DbfTable::Create(dir / DbfName(table), LayoutOf(table).fields);
@@ -96,7 +114,10 @@ void TableStore::Create(WorkTable table) {
 }
 
 fs::path TableStore::PathOf(WorkTable table) const {
-  if (created_.count(table)) return stagingDir_ / DbfName(table);
+  if (created_.count(table)) {
+    WriteKept(table);
+    return stagingDir_ / DbfName(table);
+  }
   return FindFileNoCase(workDir_, DbfName(table));
 }
 
@@ -106,10 +127,22 @@ bool TableStore::Exists(WorkTable table) const {
 }
 
 DbfTable TableStore::Open(WorkTable table, OpenMode mode) const {
-  // The run's own tables are seen by nobody else until Commit: each open keeps
-  // its changes in memory and writes the table once, when it closes.
   DbfTable t;
-  t.Open(PathOf(table), mode, created_.count(table) ? Writes::AtClose : Writes::Through);
+  if (!created_.count(table)) {
+    t.Open(PathOf(table), mode, Writes::Through);
+    return t;
+  }
+  // The run's own tables are seen by nobody else until Commit: they stay in
+  // memory, and each close hands the table back here for the next step.
+  if (const auto kept = kept_.find(table); kept != kept_.end()) {
+    t = std::move(kept->second);
+    kept_.erase(kept);
+    t.First();
+  } else {
+    t.Open(stagingDir_ / DbfName(table), mode, Writes::AtClose);
+  }
+  t.KeepOnClose(
+      [this, table](DbfTable&& closed) { kept_.insert_or_assign(table, std::move(closed)); });
   return t;
 }
 
@@ -127,6 +160,9 @@ void TableStore::StageFile(const fs::path& target, std::string_view bytes,
 }
 
 void TableStore::Commit() {
+  // Tables kept open between steps are written first; a failed write fails the commit.
+  while (!kept_.empty()) WriteKept(kept_.begin()->first);
+
   // Hold every old table exclusively while it is swapped, so no other program
   // reads a table of the old set next to one of the new.
   std::vector<FileLock> locks;

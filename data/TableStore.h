@@ -8,6 +8,10 @@
 // before or during Commit leaves the work directory and those files exactly as
 // they were, byte for byte.
 //
+// A created table stays open between one Open's close and the next Open, with
+// its rows and indexes in memory, and is written once, at Commit (or when
+// PathOf asks for it), instead of being written and read again by every step.
+//
 // The staging folder is "~transzarbo-<process>-<n>" inside the work directory.
 // A run that was killed leaves its folder behind; the next store that takes
 // the work directory's lock removes such folders, since no live conversion can
@@ -15,6 +19,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,11 +43,12 @@ class TableStore {
 
   // Creates the table anew, empty, with its layout (replacing an earlier creation in this run).
   void Create(WorkTable table);
-  // The run's new version when this run created it, otherwise the work directory's.
+  // The run's new version when this run created it (written out first if it is
+  // being kept open), otherwise the work directory's.
   std::filesystem::path PathOf(WorkTable table) const;
   bool Exists(WorkTable table) const;
-  // A created table is opened exclusively and written only when closed, so
-  // every open of it must be closed before Commit.
+  // A created table is opened exclusively and kept in memory until Commit, so
+  // every open of it must be closed before Commit; each Open starts at its first row.
   DbfTable Open(WorkTable table, OpenMode mode) const;
 
   // Fails with the engine's message when another program holds one of the work
@@ -66,10 +72,13 @@ class TableStore {
   std::filesystem::path StagingDir();
   void LockWorkDir();
   void RemoveLeftoverStaging() const;
+  void WriteKept(WorkTable table) const;
+  void AbandonKept();
 
   std::filesystem::path workDir_;
   std::filesystem::path stagingDir_;
   std::set<WorkTable> created_;
+  mutable std::map<WorkTable, DbfTable> kept_;  // created tables between two opens
   FileLock workDirLock_;
   FileReplacement replacement_;  // staged files; the tables join it on Commit
 };

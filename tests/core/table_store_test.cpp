@@ -1,11 +1,14 @@
 // TableStore's housekeeping: the staging folders that killed runs left behind,
-// and messages that name the work directory's tables, never the staging copies.
+// messages that name the work directory's tables, never the staging copies, and
+// the run's tables kept in memory from one step to the next.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/CodePage.h"
+#include "data/DbfTable.h"
 #include "data/Error.h"
 #include "data/TableStore.h"
 #include "support/TestSupport.h"
@@ -31,6 +34,52 @@ std::set<std::string> Entries(const fs::path& dir) {
 void LeaveKilledRun(const fs::path& folder) {
   fs::create_directory(folder);
   WriteFile(folder / "DIASHORAST.DBF", "half written");
+}
+
+std::vector<std::string> Days(DbfTable table) {
+  std::vector<std::string> days;
+  for (table.First(); !table.Eof(); table.Next()) days.push_back(table.GetText("DIA"));
+  return days;
+}
+
+TEST(TableStore, ACreatedTableKeepsItsRowsFromOneOpenToTheNextAndIsWrittenByCommit) {
+  TempDir work;
+  {
+    TableStore store(work.path());
+    store.Create(WorkTable::DiasHorasT);
+    for (const char* day : {"Lunes", "Martes"}) {
+      DbfTable table = store.Open(WorkTable::DiasHorasT, OpenMode::Exclusive);
+      table.Append();
+      table.SetText("DIA", day);
+    }  // closed with a row pending: it is posted, not lost
+    DbfTable again = store.Open(WorkTable::DiasHorasT, OpenMode::Shared);
+    EXPECT_EQ(again.RecNo(), 1);  // every open starts at the first row
+    EXPECT_EQ(Days(std::move(again)), (std::vector<std::string>{"Lunes", "Martes"}));
+    // Whoever reads the staged file gets what the run holds.
+    DbfTable staged;
+    staged.Open(store.PathOf(WorkTable::DiasHorasT), OpenMode::Shared);
+    EXPECT_EQ(staged.RowCount(), 2);
+    staged.Close();
+    store.Open(WorkTable::DiasHorasT, OpenMode::Shared).Close();
+    store.Commit();
+  }
+  DbfTable committed;
+  committed.Open(work / "DIASHORAST.DBF", OpenMode::Shared);
+  EXPECT_EQ(Days(std::move(committed)), (std::vector<std::string>{"Lunes", "Martes"}));
+}
+
+TEST(TableStore, ARunThrownAwayWithItsTablesInMemoryLeavesTheWorkFolderAlone) {
+  TempDir work;
+  WriteFile(work / "DIASHORAST.DBF", "the old table");
+  {
+    TableStore store(work.path());
+    store.Create(WorkTable::DiasHorasT);
+    DbfTable table = store.Open(WorkTable::DiasHorasT, OpenMode::Exclusive);
+    table.Append();
+    table.SetText("DIA", "Lunes");
+  }  // no Commit
+  EXPECT_EQ(Entries(work.path()), (std::set<std::string>{"DIASHORAST.DBF"}));
+  EXPECT_EQ(test::ReadFile(work / "DIASHORAST.DBF"), "the old table");
 }
 
 TEST(TableStore, TheNextRunRemovesTheStagingFoldersOfKilledRunsAndNothingElse) {
