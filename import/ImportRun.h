@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "data/Cp1252Literal.h"
 #include "data/MainState.h"
@@ -63,16 +64,20 @@ inline std::string Attr(const XmlElement& element, const char* name) {
 // from the given attributes that it has and are not empty, in their order.
 inline std::string ElementItem(const XmlElement& element,
                                std::initializer_list<const char*> attributes) {
+  // Built for every element left out, so without a temporary per attribute.
   std::string item;
   std::string raw;
   for (const char* name : attributes) {
     if (!element.TryAttribute(name, raw)) continue;
-    const std::string value = AllTrim(raw);
+    std::string_view value = raw;
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     if (value.empty()) continue;
-    std::string label = name;
-    if (label == "dia_semana") label = "día"_cp1252;
-    if (label == "sesion_orden") label = "orden";
-    item += (item.empty() ? "" : ", ") + label + " " + value;
+    const std::string_view label = std::string_view(name) == "dia_semana"     ? "día"_cp1252
+                                   : std::string_view(name) == "sesion_orden" ? "orden"
+                                                                              : name;
+    if (!item.empty()) item += ", ";
+    item.append(label).append(" ").append(value);
   }
   return item.empty() ? "(sin datos)" : item;
 }

@@ -36,7 +36,10 @@ trap 'wineserver -k || true' EXIT
 "$wine64" cmd /c exit
 prefixed=$(date +%s)
 
-ctest --test-dir "$out" -j2 --output-on-failure --timeout 600
+# Now and then Wine fails to start a test process at all (it ends at once,
+# without a line of output); such a test gets one more start. A test that
+# fails on its own assertions fails both times.
+ctest --test-dir "$out" -j2 --output-on-failure --timeout 600 --repeat until-pass:2
 tested=$(date +%s)
 
 # The whole cycle, on Linux and under Wine. Wine's run uses C:\ZTEMP, its
