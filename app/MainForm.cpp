@@ -290,7 +290,8 @@ void TMForm::ShowMessage(const std::string& text) {
 }
 
 // The plain message box, with the run's report behind "Mostrar detalles...".
-void TMForm::ShowFinished(const std::string& text, const std::string& details) {
+void TMForm::ShowFinished(const std::string& text, const DetailsText& detailsText) {
+  const std::string details = detailsText();
   if (details.empty()) return ShowMessage(text);
   QMessageBox box(QMessageBox::NoIcon, ui::kAppTitle, ui::FromCore(text), QMessageBox::NoButton,
                   this);

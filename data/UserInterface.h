@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,11 @@ class UserInterface {
   // A plain message box: title "DozadEravevUvadu", one button "Aceptar".
   virtual void ShowMessage(const std::string& text) = 0;
   // The end of a finished run: `text` ("Proceso finalizado") as ShowMessage
-  // shows it, with `details` (the run's report, the written document) to be
-  // looked at on demand. A front end without a details part shows only `text`.
-  virtual void ShowFinished(const std::string& text, const std::string& details) {
+  // shows it, with details (the run's report, the written document; empty when
+  // there are none) to be looked at on demand. `details` builds them, so a
+  // front end without a details part, which shows only `text`, never pays for them.
+  using DetailsText = std::function<std::string()>;
+  virtual void ShowFinished(const std::string& text, const DetailsText& details) {
     (void)details;
     ShowMessage(text);
   }

@@ -24,7 +24,8 @@ JobOutcome JobFrame::Run(const std::function<void()>& work, const RunReport* rep
     return JobOutcome::Failed;
   }
   state_.RunStatus = 1;
-  ui_.ShowFinished("Proceso finalizado", report ? report->Text() : std::string());
+  ui_.ShowFinished("Proceso finalizado",
+                   [report] { return report ? report->Text() : std::string(); });
   state_.JobButtonsEnabled = false;
   return JobOutcome::Finished;
 }

@@ -80,9 +80,9 @@ class ScriptedUi : public UserInterface {
 
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowFinished(const std::string& text, const std::string& detailText) override {
+  void ShowFinished(const std::string& text, const DetailsText& detailText) override {
     messages.push_back(text);
-    details.push_back(detailText);
+    details.push_back(detailText());
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;
