@@ -122,6 +122,7 @@ fs::path TableStore::PathOf(WorkTable table) const {
 }
 
 bool TableStore::Exists(WorkTable table) const {
+  if (created_.count(table)) return true;  // staged by Create, perhaps held in memory
   std::error_code ec;
   return fs::exists(PathOf(table), ec);
 }
