@@ -95,6 +95,8 @@ std::size_t AsciiRun(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+bool IsAscii(std::string_view text) { return AsciiRun(text, 0) == text.size(); }
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);

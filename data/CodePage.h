@@ -35,6 +35,9 @@ constexpr unsigned char UnicodeToCp1252(char32_t codePoint) {
   return 0;
 }
 
+// True when every byte is below 0x80: such text is the same in both encodings.
+bool IsAscii(std::string_view text);
+
 // UTF-8 primitives shared by the converters.
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Length of the valid UTF-8 sequence at `i` with its code point, or 0 when the

@@ -19,13 +19,15 @@ std::string RTrim(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-std::string AllTrim(std::string_view text) {
+std::string_view AllTrimView(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
   std::size_t start = 0;
   while (start < end && text[start] == ' ') ++start;
-  return std::string(text.substr(start, end - start));
+  return text.substr(start, end - start);
 }
+
+std::string AllTrim(std::string_view text) { return std::string(AllTrimView(text)); }
 
 std::string LeftChars(std::string_view text, int n) {
   if (n <= 0) return {};

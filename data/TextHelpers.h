@@ -10,7 +10,8 @@
 
 namespace tz {
 
-std::string AllTrim(std::string_view text);  // LTrim(RTrim(text))
+std::string AllTrim(std::string_view text);           // LTrim(RTrim(text))
+std::string_view AllTrimView(std::string_view text);  // the same, as a view into `text`
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
 

@@ -11,6 +11,7 @@
 #include "data/Error.h"
 #include "data/XmlEncoding.h"
 #include "data/FileReplacement.h"
+#include "data/TextHelpers.h"
 
 // Choices of this engine beyond its header:
 // - The text before and after the root is kept as loaded and written back as
@@ -198,10 +199,7 @@ void RequireNode(pugi::xml_node node, std::string_view what, std::string_view na
 class Utf8Name {
  public:
   explicit Utf8Name(std::string_view name) {
-    bool ascii = name.size() < sizeof(small_);
-    for (std::size_t i = 0; ascii && i < name.size(); ++i)
-      ascii = static_cast<unsigned char>(name[i]) < 0x80;
-    if (ascii) {
+    if (name.size() < sizeof(small_) && IsAscii(name)) {
       std::memcpy(small_, name.data(), name.size());
       small_[name.size()] = '\0';
       text_ = small_;
@@ -307,10 +305,7 @@ std::string XmlElement::Attribute(std::string_view name) const {
 
 std::string XmlElement::TrimmedAttribute(std::string_view name) const {
   // Blanks are the same byte in both encodings, so trimming first converts less.
-  std::string_view value = RequiredAttribute(node_, name).value();
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  return Utf8ToCp1252(value);
+  return Utf8ToCp1252(AllTrimView(RequiredAttribute(node_, name).value()));
 }
 
 bool XmlElement::TryAttribute(std::string_view name, std::string& value) const {
@@ -339,8 +334,7 @@ void CheckAttributeValue(pugi::xml_node node, std::string_view name, std::string
 }
 
 void SetValue(pugi::xml_attribute attribute, std::string_view value) {
-  if (std::all_of(value.begin(), value.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (IsAscii(value)) {
     attribute.set_value(value.data(), value.size());
   } else {
     const std::string utf8 = Cp1252ToUtf8(value);
@@ -407,21 +401,14 @@ struct XmlDocument::Impl {
   // `reread` gives the bytes again when the careful path needs them.
   bool Parse(std::string bytes, const std::string& name,
              const std::function<std::string()>& reread);
-  bool ParseInPlace(std::string text);
 
   // The usual path: the parser works in the decoded text itself, which the
   // document then keeps, so the text is neither copied nor held twice. Parsing
   // in place overwrites the markup, so the text around the root is taken from
-  // copies of the first and last bytes. Returns false, leaving the document
-  // empty, for anything that needs the careful path: a document that is not
-  // XML (its message needs the intact text) or a very long prolog or epilog.
-  bool ParseInPlaceChecked(std::string text) {
-    if (!ParseInPlace(std::move(text))) {
-      Clear();
-      return false;
-    }
-    return true;
-  }
+  // copies of the first and last bytes. Returns false for anything that needs
+  // the careful path: a document that is not XML (its message needs the intact
+  // text) or a very long prolog or epilog.
+  bool ParseInPlace(std::string text);
 
   // Markup before and after the root is short; more than this takes the careful path.
   static constexpr std::size_t kEdgeBytes = 64 * 1024;
@@ -576,20 +563,20 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name,
   loadError.clear();
   DecodedXml decoded;
   std::string reason;
-  if (!DecodeXml(std::move(bytes), decoded, reason)) {
+  const auto decode = [&](std::string text) {
+    if (DecodeXml(std::move(text), decoded, reason)) return true;
     loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
     return false;
-  }
+  };
+  if (!decode(std::move(bytes))) return false;
   encoding = decoded.encoding;
   utf8Bom = decoded.utf8Bom;
-  if (ParseInPlaceChecked(std::move(decoded.utf8))) return true;
+  if (ParseInPlace(std::move(decoded.utf8))) return true;
+  Clear();
 
   // The careful path: the parser works on its own copy, so that the text stays
   // intact for the message's line and column.
-  if (!DecodeXml(reread(), decoded, reason)) {
-    loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
-    return false;
-  }
+  if (!decode(reread())) return false;
   const pugi::xml_parse_result result =
       doc.load_buffer(decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
   std::string where;

@@ -1,7 +1,7 @@
 // The ZarboWin to ITACA job with an arbitrary SOLUC beside a fixed school.
 //
-// The work tables come from one ITACA to ZarboWin run over the school below,
-// made once per process; each input is written as SOLUC.DBF next to them. A
+// The work tables come from one ITACA to ZarboWin run over the tests' small
+// school, made once per process; each input is written as SOLUC.DBF next to them. A
 // run either writes a document that loads again, changing no work table but
 // DIASHORAST, or fails with a message and changes nothing at all.
 #include <cstddef>
@@ -15,46 +15,14 @@
 #include "data/XmlDocument.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
+#include "support/SmallSchool.h"
 
 namespace fs = std::filesystem;
 using tz::fuzz::Require;
 
 namespace {
 
-const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
-<centro codigo="46000001" denominacion=" IES Prova " curso="2024" version="1">
- <ensenanzas><ensenanza ensenanza="3" abreviatura="ESO"/><ensenanza ensenanza="5" abreviatura="BAT"/></ensenanzas>
- <cursos><curso codigo="C1" abreviatura="1ESO" padre="" ensenanza="3"/><curso codigo="C2" abreviatura="1BAT" padre="" ensenanza="5"/></cursos>
- <cursos_grupo><curso_grupo grupo="1ESOA" curso="C1"/><curso_grupo grupo="1BATA" curso="C2"/></cursos_grupo>
- <grupos>
-  <grupo codigo="1ESOA" nombre="1r ESO A" turno="M" ensenanza="3" tutor_ppal="111A" tutor_sec=""/>
-  <grupo codigo="1BATA" nombre="1r BAT A" turno="M" ensenanza="5" tutor_ppal="" tutor_sec="222B"/>
- </grupos>
- <contenidos>
-  <contenido codigo="MAT1" curso="C1" nombre_val="Matem&#xE0;tiques" nombre_cas="Matem&#xE1;ticas"/>
-  <contenido codigo="EF" curso="C2" nombre_val="Educaci&#xF3; F&#xED;sica" nombre_cas="Educaci&#xF3;n F&#xED;sica"/>
- </contenidos>
- <ocupaciones><ocupacion codigo="12345" nombre_val="Gu&#xE0;rdia" nombre_cas="Guardia"/><ocupacion codigo="999" nombre_val="Reuni&#xF3;" nombre_cas="Reuni&#xF3;n"/></ocupaciones>
- <docentes>
-  <docente apellido1="Garc&#xED;a" apellido2="L&#xF3;pez" nombre="Ana" fecha_ingreso="01/09/2010" documento="111A" ensenanza="3"/>
-  <docente apellido1="P&#xE9;rez" apellido2="Soler" nombre="Joan" fecha_ingreso="01/09/2015" documento="222B" ensenanza="5"/>
- </docentes>
- <aulas><aula codigo="A101" nombre="Aula 101"/><aula codigo="LAB" nombre="Laboratori"/></aulas>
- <plantillas_horario><plantilla_horario codigo="P1" descripcion_val="Mat&#xED;" descripcion_cas="Ma&#xF1;ana" turno="Mat&#xED;"/></plantillas_horario>
- <sesiones_horario>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="1" hora_desde="08:00" hora_hasta="08:55"/>
-  <sesion_horario plantilla="P1" dia_semana="L" sesion_orden="2" hora_desde="08:55" hora_hasta="09:50"/>
- </sesiones_horario>
- <horarios_grupo>
-  <horario_grupo plantilla="P1" grupo="1ESOA" curso="C1" contenido="MAT1" docente="111A" aula="A101"/>
-  <horario_grupo plantilla="P1" grupo="1BATA" curso="C2" contenido="EF" docente="222B" aula="LAB"/>
- </horarios_grupo>
- <horarios_ocupaciones>
-  <horario_ocupacion plantilla="P1" ocupacion="12345" docente="111A"/>
-  <horario_ocupacion plantilla="P1" ocupacion="999" docente="222B"/>
- </horarios_ocupaciones>
-</centro>
-)";
+const char* const kSchool = tz::test::kSmallSchool;
 
 using Files = std::map<std::string, std::string>;
 

@@ -69,9 +69,7 @@ inline std::string ElementItem(const XmlElement& element,
   std::string raw;
   for (const char* name : attributes) {
     if (!element.TryAttribute(name, raw)) continue;
-    std::string_view value = raw;
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    const std::string_view value = AllTrimView(raw);
     if (value.empty()) continue;
     const std::string_view label = std::string_view(name) == "dia_semana"     ? "día"_cp1252
                                    : std::string_view(name) == "sesion_orden" ? "orden"

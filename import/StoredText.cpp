@@ -27,11 +27,8 @@ bool LosesCharacters(const XmlElement& element, const char* attribute) {
 }  // namespace
 
 std::string StoredForm(WorkTable table, const char* field, const std::string& value) {
-  std::string_view stored = value;
   const std::size_t width = static_cast<std::size_t>(std::max(FieldWidth(table, field), 0));
-  if (stored.size() > width) stored = stored.substr(0, width);
-  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-  return std::string(stored);
+  return RTrim(std::string_view(value).substr(0, width));
 }
 
 void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const XmlElement& element,
