@@ -14,9 +14,12 @@ void LocateIndex::AppendPart(std::string& key, std::string_view value) {
   key += value;
 }
 
-std::uint64_t LocateIndex::Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint32_t LocateIndex::Hash(std::string_view key) {
+  const std::uint64_t h = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
-std::size_t LocateIndex::Find(std::uint64_t hash) const {
+std::size_t LocateIndex::Find(std::uint32_t hash) const {
   if (slots_.empty()) return kNone;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -44,7 +47,7 @@ void LocateIndex::Rehash(std::size_t capacity) {
 }
 
 void LocateIndex::Add(std::string_view key, long record) {
-  const std::uint64_t hash = Hash(key);
+  const std::uint32_t hash = Hash(key);
   if (const std::size_t at = Find(hash); at != kNone) {
     AddRecord(slots_[at], record);
     return;
@@ -53,7 +56,7 @@ void LocateIndex::Add(std::string_view key, long record) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   while (slots_[i].first >= 0) i = (i + 1) & mask;
-  slots_[i] = Slot{hash, record, 0};
+  slots_[i] = Slot{hash, static_cast<std::int32_t>(record), 0};
   ++used_;
 }
 
@@ -81,7 +84,7 @@ void LocateIndex::Erase(std::size_t at) {
   --used_;
 }
 
-std::vector<long>& LocateIndex::More(Slot& slot) {
+std::vector<std::int32_t>& LocateIndex::More(Slot& slot) {
   if (slot.more == 0) {
     if (freeOverflow_.empty()) {
       overflow_.emplace_back();
@@ -103,9 +106,10 @@ long LocateIndex::At(const Slot& slot, std::size_t i) const {
   return i == 0 ? slot.first : overflow_[slot.more - 1][i - 1];
 }
 
-void LocateIndex::AddRecord(Slot& slot, long record) {
+void LocateIndex::AddRecord(Slot& slot, long row) {
+  const auto record = static_cast<std::int32_t>(row);
   if (record == slot.first) return;
-  std::vector<long>& more = More(slot);
+  std::vector<std::int32_t>& more = More(slot);
   if (record < slot.first) {
     more.insert(more.begin(), slot.first);
     slot.first = record;
@@ -117,12 +121,13 @@ void LocateIndex::AddRecord(Slot& slot, long record) {
   }
 }
 
-void LocateIndex::RemoveRecord(Slot& slot, long record) {
+void LocateIndex::RemoveRecord(Slot& slot, long row) {
+  const auto record = static_cast<std::int32_t>(row);
   if (slot.more == 0) {
     if (record == slot.first) slot.first = -1;
     return;
   }
-  std::vector<long>& more = overflow_[slot.more - 1];
+  std::vector<std::int32_t>& more = overflow_[slot.more - 1];
   if (record == slot.first) {
     slot.first = more.front();
     more.erase(more.begin());

@@ -1,16 +1,17 @@
 // DbfLocateIndex: the rows of a table grouped by the values of one field
 // combination, so Locate finds the first matching row without a scan.
 //
-// It keeps no key text: only a 64-bit hash of each row's key and, per hash,
+// It keeps no key text: only a 32-bit hash of each row's key and, per hash,
 // the rows that have it in record order. The owner confirms a candidate
 // against the row itself, so two keys that share a hash cost one comparison
 // more and never give a wrong row. The owner keeps the index current: Remove a
 // row before its values change, Add it afterwards; a deleted row may stay
 // until FirstKept meets it.
 //
-// The hashes live in one open-addressing array (linear probing, deletion by
-// shifting back), so a lookup touches one or two cache lines and the index is
-// one allocation; most hashes name one row, kept in the slot itself.
+// The hashes live in one open-addressing array of 12-byte slots (linear
+// probing, deletion by shifting back), so a lookup touches one or two cache
+// lines and the index is one allocation; most hashes name one row, kept in the
+// slot itself. Rows are numbered as dBase counts them, in 32 bits.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@ class LocateIndex {
   static void AppendPart(std::string& key, std::string_view value);
 
   void Reserve(std::size_t keys);
+  std::size_t KeyCount() const { return used_; }  // distinct hashes, about the distinct keys
   void Add(std::string_view key, long record);
   void Remove(std::string_view key, long record);
 
@@ -60,13 +62,13 @@ class LocateIndex {
   // first < 0: the slot is free. more: 0, or 1 + the index of the slot's
   // further records (sorted, all above first) in overflow_.
   struct Slot {
-    std::uint64_t hash = 0;
-    long first = -1;
+    std::uint32_t hash = 0;
+    std::int32_t first = -1;
     std::uint32_t more = 0;
   };
 
-  static std::uint64_t Hash(std::string_view key);
-  std::size_t Find(std::uint64_t hash) const;
+  static std::uint32_t Hash(std::string_view key);
+  std::size_t Find(std::uint32_t hash) const;
   void Erase(std::size_t at);
   void Rehash(std::size_t capacity);
 
@@ -74,11 +76,11 @@ class LocateIndex {
   long At(const Slot& slot, std::size_t i) const;
   void AddRecord(Slot& slot, long record);
   void RemoveRecord(Slot& slot, long record);
-  std::vector<long>& More(Slot& slot);
+  std::vector<std::int32_t>& More(Slot& slot);
 
   std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
   std::size_t used_ = 0;
-  std::vector<std::vector<long>> overflow_;
+  std::vector<std::vector<std::int32_t>> overflow_;
   std::vector<std::uint32_t> freeOverflow_;
 };
 

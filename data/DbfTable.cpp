@@ -40,6 +40,7 @@
 // up. Written at close, the file is header, records and end mark in one pass.
 #include "data/DbfTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -69,14 +70,24 @@ struct ComboIndex {
   bool changing = false;  // during Post: the edit moves the row to another key
 };
 
-// Locate's field lists as the callers spell them, each mapped to its index.
+// How Locate answers one field list: through an index on all its fields, or
+// through one on some of them whose keys are nearly unique, the other fields
+// then confirmed on the few rows it gives. `keyValues` lists, for each of the
+// index's fields, where its value stands among the caller's values.
+struct Lookup {
+  std::vector<std::size_t> columns;  // the caller's fields, in the caller's order
+  ComboIndex* combo = nullptr;
+  std::vector<std::size_t> keyValues;
+};
+
+// Locate's field lists as the callers spell them.
 struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const {
     return std::hash<std::string_view>{}(text);
   }
 };
-using ComboByText = std::unordered_map<std::string, ComboIndex*, TextHash, std::equal_to<>>;
+using ComboByText = std::unordered_map<std::string, Lookup, TextHash, std::equal_to<>>;
 
 // Callers name fields with the same few literals millions of times; a slot
 // remembers where one text was last found, and the name is compared once more
@@ -136,8 +147,8 @@ struct DbfTable::Impl {
   bool dateStamped = false;
   std::map<std::string, ComboIndex> indexes;
   ComboByText combosByText;
-  std::string scratchKey;  // reused so that index upkeep allocates no key per row
-  std::string rowKey;      // a candidate row's key, to confirm a Locate
+  std::string scratchKey;   // reused so that index upkeep allocates no key per row
+  std::string scratchText;  // a converted value of a candidate row, to confirm a Locate
   mutable std::array<NameSlot, 64> nameSlots{};
 
   // --- access ------------------------------------------------------------
@@ -294,18 +305,28 @@ struct DbfTable::Impl {
 
   // --- locate indexes ----------------------------------------------------
 
+  // The column's text as Locate compares it; `scratch` holds it when it is not
+  // used in place (text in a DOS code page is converted first).
+  std::string_view KeyText(std::size_t column, const char* row, std::string& scratch) const {
+    std::string_view text;
+    if (codePage == TableCodePage::Windows1252 && dbf::TextView(Ref(column), row, text))
+      return text;
+    scratch = dbf::ReadText(Ref(column), row);
+    return scratch;
+  }
+
   // The row's key for the combination, in `key`.
-  const std::string& KeyOf(const ComboIndex& combo, const char* row, std::string& key) const {
+  const std::string& KeyOf(const ComboIndex& combo, const char* row, std::string& key) {
     key.clear();
-    for (std::size_t column : combo.columns) {
-      std::string_view text;
-      // Text in a DOS code page is converted first, so only Windows-1252 text is used in place.
-      if (codePage == TableCodePage::Windows1252 && dbf::TextView(Ref(column), row, text))
-        dbf::LocateIndex::AppendPart(key, text);
-      else
-        dbf::LocateIndex::AppendPart(key, dbf::ReadText(Ref(column), row));
-    }
+    for (std::size_t column : combo.columns)
+      dbf::LocateIndex::AppendPart(key, KeyText(column, row, scratchText));
     return key;
+  }
+
+  bool RowHasValues(const Lookup& lookup, const char* row, const std::string_view* values) {
+    for (std::size_t i = 0; i < lookup.columns.size(); ++i)
+      if (KeyText(lookup.columns[i], row, scratchText) != values[i]) return false;
+    return true;
   }
 
   bool SameKeyBytes(const ComboIndex& combo, const char* a, const char* b) const {
@@ -325,11 +346,42 @@ struct DbfTable::Impl {
     indexes.clear();
   }
 
-  ComboIndex& IndexFor(const std::vector<std::size_t>& columns) {
+  // An index's keys are nearly unique when it has few rows per key; one on
+  // some of a field list's fields then answers the whole list for the cost of
+  // a comparison or two, and saves building and keeping another index.
+  static constexpr std::size_t kNearlyUniqueRows = 2;
+
+  bool NearlyUnique(const ComboIndex& combo) const {
+    return static_cast<std::size_t>(live) <=
+           kNearlyUniqueRows * std::max<std::size_t>(1, combo.index.KeyCount());
+  }
+
+  Lookup LookupFor(std::vector<std::size_t> columns) {
+    Lookup lookup{std::move(columns), nullptr, {}};
     std::string name;
-    for (std::size_t column : columns) name += std::to_string(column) + ";";
-    const auto found = indexes.find(name);
-    if (found != indexes.end()) return found->second;
+    for (std::size_t column : lookup.columns) name += std::to_string(column) + ";";
+    const auto position = [&](std::size_t column) {
+      return static_cast<std::size_t>(
+          std::find(lookup.columns.begin(), lookup.columns.end(), column) -
+          lookup.columns.begin());
+    };
+    if (const auto found = indexes.find(name); found != indexes.end()) {
+      lookup.combo = &found->second;
+    } else {
+      for (auto& [indexName, combo] : indexes) {
+        const bool within = std::all_of(combo.columns.begin(), combo.columns.end(),
+                                        [&](std::size_t c) { return position(c) < lookup.columns.size(); });
+        if (within && NearlyUnique(combo) &&
+            (!lookup.combo || combo.columns.size() > lookup.combo->columns.size()))
+          lookup.combo = &combo;
+      }
+    }
+    if (!lookup.combo) lookup.combo = &NewIndex(name, lookup.columns);
+    for (std::size_t column : lookup.combo->columns) lookup.keyValues.push_back(position(column));
+    return lookup;
+  }
+
+  ComboIndex& NewIndex(const std::string& name, const std::vector<std::size_t>& columns) {
     ComboIndex combo{columns, {}, false};
     combo.index.Reserve(static_cast<std::size_t>(live));
     for (long r = 0; r < count; ++r)
@@ -688,19 +740,23 @@ bool DbfTable::LocateValues(std::string_view fieldNames, const std::string_view*
       if (end == std::string_view::npos) break;
       start = end + 1;
     }
-    known = t.combosByText.emplace(std::string(fieldNames), &t.IndexFor(columns)).first;
+    known = t.combosByText.emplace(std::string(fieldNames), t.LookupFor(std::move(columns))).first;
   }
-  ComboIndex& combo = *known->second;
-  if (combo.columns.size() != valueCount)
+  // A table that grew many rows per key since gets an index of its own.
+  if (known->second.combo->columns.size() != known->second.columns.size() &&
+      !t.NearlyUnique(*known->second.combo))
+    known->second = t.LookupFor(known->second.columns);
+  const Lookup& lookup = known->second;
+  if (lookup.columns.size() != valueCount)
     throw Error("Búsqueda en la tabla "_cp1252 + t.table + " por " + std::string(fieldNames) +
                 ": se dan " + IntToStr(static_cast<long long>(valueCount)) + " valores para " +
-                IntToStr(static_cast<long long>(combo.columns.size())) + " campos.");
+                IntToStr(static_cast<long long>(lookup.columns.size())) + " campos.");
   std::string& key = t.scratchKey;
   key.clear();
-  for (std::size_t i = 0; i < valueCount; ++i) dbf::LocateIndex::AppendPart(key, values[i]);
-  const long found = combo.index.FirstKept(
+  for (std::size_t at : lookup.keyValues) dbf::LocateIndex::AppendPart(key, values[at]);
+  const long found = lookup.combo->index.FirstKept(
       key, [&t](long r) { return t.Deleted(r); },
-      [&](long r) { return t.KeyOf(combo, t.Row(r), t.rowKey) == key; });
+      [&](long r) { return t.RowHasValues(lookup, t.Row(r), values); });
   if (found < 0) return false;
   t.current = found;
   t.eof = false;

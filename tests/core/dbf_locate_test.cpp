@@ -140,7 +140,13 @@ TEST(DbfLocateIndex, AgreesWithAModelUnderRandomAddsAndRemoves) {
 }
 
 // A model of the table checked against Locate after every kind of change.
-TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
+// With few codes every code has many rows; with many, the code's index is
+// nearly unique and answers the code-and-name lookups too until the rows per
+// code grow, when those get an index of their own.
+class DbfLocateModel : public DbfLocate, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DbfLocateModel, IndexAgreesWithAScanUnderRandomChanges) {
+  const int codes = GetParam();
   struct Row {
     std::string code, name;
     bool deleted = false;
@@ -148,6 +154,7 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
   std::vector<Row> model;  // by record number - 1
   std::mt19937 random(7);
   const auto pick = [&](const char* letters) { return std::string(1, letters[random() % 3]); };
+  const auto pickCode = [&] { return std::to_string(random() % static_cast<unsigned>(codes)); };
   const auto expected = [&](const std::string& code,
                             const std::optional<std::string>& name) -> long {
     for (std::size_t i = 0; i < model.size(); ++i)
@@ -158,14 +165,14 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
   for (int step = 0; step < 4000; ++step) {
     const int op = static_cast<int>(random() % 20);
     if (op < 7) {
-      Row row{pick("ABC"), pick("xyz")};
+      Row row{pickCode(), pick("xyz")};
       Add(row.code, row.name);
       model.push_back(row);
     } else if (op < 11 && !t_.Eof()) {
       Row& row = model[static_cast<std::size_t>(t_.RecNo() - 1)];
       t_.Edit();
       if (random() % 2)
-        t_.SetText("CODE", row.code = pick("ABC"));
+        t_.SetText("CODE", row.code = pickCode());
       else
         t_.SetText("NAME", row.name = pick("xyz"));
       if (random() % 2) t_.Post();  // otherwise the next Locate posts it
@@ -176,11 +183,13 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
       ASSERT_EQ(t_.Pack(), "");
       std::erase_if(model, [](const Row& r) { return r.deleted; });
     } else {
-      const std::string code = pick("ABC");
+      const std::string code = pickCode();
       const std::optional<std::string> name =
           random() % 2 ? std::optional<std::string>(pick("xyz")) : std::nullopt;
       const long before = t_.Eof() ? -1 : t_.RecNo();
-      const bool found = name ? t_.Locate("CODE;NAME", {code, *name}) : t_.Locate("CODE", {code});
+      const bool found = !name            ? t_.Locate("CODE", {code})
+                         : random() % 2 ? t_.Locate("CODE;NAME", {code, *name})
+                                        : t_.Locate("NAME;CODE", {*name, code});
       const long want = expected(code, name);
       ASSERT_EQ(found, want != 0) << "step " << step;
       if (found) {
@@ -194,6 +203,8 @@ TEST_F(DbfLocate, IndexAgreesWithAScanUnderRandomChanges) {
               std::count_if(model.begin(), model.end(), [](const Row& r) { return !r.deleted; }));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, DbfLocateModel, ::testing::Values(3, 600));
 
 }  // namespace
 }  // namespace tz
