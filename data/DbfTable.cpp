@@ -362,15 +362,15 @@ struct DbfTable::Impl {
     for (std::size_t column : lookup.columns) name += std::to_string(column) + ";";
     const auto position = [&](std::size_t column) {
       return static_cast<std::size_t>(
-          std::find(lookup.columns.begin(), lookup.columns.end(), column) -
-          lookup.columns.begin());
+          std::find(lookup.columns.begin(), lookup.columns.end(), column) - lookup.columns.begin());
     };
     if (const auto found = indexes.find(name); found != indexes.end()) {
       lookup.combo = &found->second;
     } else {
       for (auto& [indexName, combo] : indexes) {
-        const bool within = std::all_of(combo.columns.begin(), combo.columns.end(),
-                                        [&](std::size_t c) { return position(c) < lookup.columns.size(); });
+        const bool within =
+            std::all_of(combo.columns.begin(), combo.columns.end(),
+                        [&](std::size_t c) { return position(c) < lookup.columns.size(); });
         if (within && NearlyUnique(combo) &&
             (!lookup.combo || combo.columns.size() > lookup.combo->columns.size()))
           lookup.combo = &combo;

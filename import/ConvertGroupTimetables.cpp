@@ -79,17 +79,16 @@ bool CountSession(Tables& t, const Session& s, std::unordered_set<long>& rowsWit
   return true;
 }
 
-std::string SessionItem(const XmlElement& element) {
-  return ElementItem(element, {"grupo", "curso", "contenido", "docente", "aula", "plantilla",
-                               "dia_semana", "sesion_orden"});
-}
+constexpr const char* kSessionItem[] = {"grupo", "curso",     "contenido",  "docente",
+                                        "aula",  "plantilla", "dia_semana", "sesion_orden"};
 
 void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
                   std::unordered_set<long>& rowsWithSessions) {
   using Kind = RunReport::Kind;
   if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
     ++run.counters.groupSessionsOtherTemplate;
-    run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla"_cp1252, SessionItem(element));
+    run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla"_cp1252, element,
+                   kSessionItem);
     return;
   }
   // Codes as ASIGT, PROFT and AULAT store them, so that one that did not fit still matches.
@@ -101,27 +100,27 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
   if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
     run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"_cp1252,
-                   SessionItem(element));
+                   element, kSessionItem);
     return;
   }
   s.teacher = LookUp(t.teachers, "DNI", document, "ABREV");
   s.room = LookUp(t.rooms, "ABREV_ITACA", roomCode, "ABREV");
   if (!CountSession(t, s, rowsWithSessions)) {
     run.report.Add(Kind::LeftOut, "sesión de grupo de un grupo que no está en GRUPOST"_cp1252,
-                   SessionItem(element));
+                   element, kSessionItem);
     return;
   }
   ++run.counters.groupSessionsApplied;
   if (s.teacher.empty()) {
     ++run.counters.groupSessionsUnknownTeacher;
     run.report.Add(Kind::Incomplete, "sesión de grupo sin profesor (docente desconocido)"_cp1252,
-                   SessionItem(element));
+                   element, kSessionItem);
   }
   if (s.room.empty()) {
     ++run.counters.groupSessionsUnknownRoom;
     if (!roomCode.empty())
       run.report.Add(Kind::Incomplete, "sesión de grupo sin aula (aula desconocida)"_cp1252,
-                     SessionItem(element));
+                     element, kSessionItem);
   }
 }
 

@@ -27,6 +27,9 @@ void AppendTask(DbfTable& classes, const std::string& task, const std::string& t
   classes.Post();
 }
 
+constexpr const char* kSessionItem[] = {"ocupacion", "docente", "plantilla", "dia_semana",
+                                        "sesion_orden"};
+
 void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, DbfTable& teachers,
                             const XmlElement& element) {
   // All three are read before the template is compared: a session of another
@@ -35,13 +38,10 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
   const std::string document = Attr(element, "docente");
   const std::string templateCode = Attr(element, "plantilla");
   using Kind = RunReport::Kind;
-  const auto item = [&] {
-    return ElementItem(element,
-                       {"ocupacion", "docente", "plantilla", "dia_semana", "sesion_orden"});
-  };
   if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
     ++run.counters.occupationSessionsOtherTemplate;
-    run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla"_cp1252, item());
+    run.report.Add(Kind::LeftOut, "sesión de ocupación de otra plantilla"_cp1252, element,
+                   kSessionItem);
     return;
   }
   // Codes as the tables store them, so that one that did not fit still matches.
@@ -61,12 +61,13 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
   if (teacher.empty()) {
     ++run.counters.occupationSessionsUnknownTeacher;
     run.report.Add(Kind::Incomplete,
-                   "sesión de ocupación sin profesor (docente desconocido)"_cp1252, item());
+                   "sesión de ocupación sin profesor (docente desconocido)"_cp1252, element,
+                   kSessionItem);
   }
   if (task.empty()) {
     ++run.counters.occupationSessionsUnknownOccupation;
     run.report.Add(Kind::Incomplete, "sesión de ocupación sin tarea (ocupación desconocida)"_cp1252,
-                   item());
+                   element, kSessionItem);
   }
 }
 

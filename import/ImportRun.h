@@ -60,26 +60,6 @@ inline std::string Attr(const XmlElement& element, const char* name) {
   return element.TrimmedAttribute(name);
 }
 
-// How the report names an element: "grupo 1ESOA, contenido MAT1, docente 111A"
-// from the given attributes that it has and are not empty, in their order.
-inline std::string ElementItem(const XmlElement& element,
-                               std::initializer_list<const char*> attributes) {
-  // Built for every element left out, so without a temporary per attribute.
-  std::string item;
-  std::string raw;
-  for (const char* name : attributes) {
-    if (!element.TryAttribute(name, raw)) continue;
-    const std::string_view value = AllTrimView(raw);
-    if (value.empty()) continue;
-    const std::string_view label = std::string_view(name) == "dia_semana"     ? "día"_cp1252
-                                   : std::string_view(name) == "sesion_orden" ? "orden"
-                                                                              : name;
-    if (!item.empty()) item += ", ";
-    item.append(label).append(" ").append(value);
-  }
-  return item.empty() ? "(sin datos)" : item;
-}
-
 // Valencian texts only for the exact text "VALENCIÁ".
 inline bool IsValencian(const std::string& language) { return language == kValencian; }
 inline const char* NameAttribute(const std::string& language) {

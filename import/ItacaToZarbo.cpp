@@ -1,5 +1,7 @@
 #include "import/ItacaToZarbo.h"
 
+#include <memory>
+
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
 #include "data/Error.h"
@@ -76,7 +78,9 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
       [&] {
         // A document that does not parse, or is not an ITACA document, would
         // rebuild every table without rows: it is refused before anything is touched.
-        XmlDocument doc;
+        // Shared with the report, whose items are read from it when it is shown.
+        const auto document = std::make_shared<XmlDocument>();
+        XmlDocument& doc = *document;
         itaca::LoadDocument(doc, state.XmlFileName);
         itaca::CheckSchoolExport(doc, state.XmlFileName);
 
@@ -101,6 +105,7 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
         }
 
         RunReport& report = run.report;
+        report.Keep(document);
         report.SetTitle(result.report.Title());
         report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
         report.SetFact("Tablas escritas en", PathText(state.WorkDir));

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "data/CodePage.h"
+#include "data/Cp1252Literal.h"
+#include "data/TextHelpers.h"
 #include "data/FileReplacement.h"
 
 namespace tz {
@@ -16,32 +18,80 @@ void RunReport::SetFact(const std::string& label, std::string value) {
   facts_.emplace_back(label, std::move(value));
 }
 
-void RunReport::Add(Kind kind, std::string reason, std::string item) {
-  entries_.push_back({kind, std::move(reason), std::move(item)});
+std::string ElementItem(const XmlElement& element, ItemAttributes attributes) {
+  std::string item;
+  std::string raw;
+  for (const char* name : attributes) {
+    if (!element.TryAttribute(name, raw)) continue;
+    const std::string_view value = AllTrimView(raw);
+    if (value.empty()) continue;
+    const std::string_view label = std::string_view(name) == "dia_semana"     ? "día"_cp1252
+                                   : std::string_view(name) == "sesion_orden" ? "orden"
+                                                                              : name;
+    if (!item.empty()) item += ", ";
+    item.append(label).append(" ").append(value);
+  }
+  return item.empty() ? "(sin datos)" : item;
+}
+
+std::uint32_t RunReport::ReasonNumber(std::string_view reason) {
+  // A run has a few reasons, added in long runs of the same one.
+  if (!entries_.empty() && reasons_[entries_.back().reason] == reason)
+    return entries_.back().reason;
+  const auto known = std::find(reasons_.begin(), reasons_.end(), reason);
+  if (known != reasons_.end()) return static_cast<std::uint32_t>(known - reasons_.begin());
+  reasons_.emplace_back(reason);
+  return static_cast<std::uint32_t>(reasons_.size() - 1);
+}
+
+void RunReport::Add(Kind kind, std::string_view reason, std::string item) {
+  const std::uint32_t number = ReasonNumber(reason);
+  entries_.push_back({kind, number, std::move(item)});
+}
+
+void RunReport::Add(Kind kind, std::string_view reason, const XmlElement& element,
+                    ItemAttributes attributes) {
+  const std::uint32_t number = ReasonNumber(reason);
+  entries_.push_back({kind, number, ElementRef{element, attributes}});
+}
+
+std::string RunReport::ItemText(const Stored& entry) const {
+  if (const auto* text = std::get_if<std::string>(&entry.item)) return *text;
+  const ElementRef& ref = std::get<ElementRef>(entry.item);
+  return ElementItem(ref.element, ref.attributes);
+}
+
+std::vector<RunReport::Entry> RunReport::Entries() const {
+  std::vector<Entry> entries;
+  entries.reserve(entries_.size());
+  for (const Stored& e : entries_) entries.push_back({e.kind, reasons_[e.reason], ItemText(e)});
+  return entries;
 }
 
 long RunReport::Count(Kind kind) const {
   return static_cast<long>(std::count_if(entries_.begin(), entries_.end(),
-                                         [&](const Entry& e) { return e.kind == kind; }));
+                                         [&](const Stored& e) { return e.kind == kind; }));
 }
 
 long RunReport::Count(Kind kind, const std::string& reason) const {
-  return static_cast<long>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.kind == kind && e.reason == reason;
+  return static_cast<long>(std::count_if(entries_.begin(), entries_.end(), [&](const Stored& e) {
+    return e.kind == kind && reasons_[e.reason] == reason;
   }));
 }
 
 std::vector<std::pair<std::string, long>> RunReport::Reasons(Kind kind) const {
-  std::vector<std::pair<std::string, long>> reasons;
-  for (const Entry& e : entries_) {
+  std::vector<std::pair<std::uint32_t, long>> numbers;
+  for (const Stored& e : entries_) {
     if (e.kind != kind) continue;
-    auto known = std::find_if(reasons.begin(), reasons.end(),
+    auto known = std::find_if(numbers.begin(), numbers.end(),
                               [&](const auto& r) { return r.first == e.reason; });
-    if (known == reasons.end())
-      reasons.emplace_back(e.reason, 1);
+    if (known == numbers.end())
+      numbers.emplace_back(e.reason, 1);
     else
       ++known->second;
   }
+  std::vector<std::pair<std::string, long>> reasons;
+  for (const auto& [number, count] : numbers) reasons.emplace_back(reasons_[number], count);
   return reasons;
 }
 
@@ -74,8 +124,8 @@ std::string RunReport::Text() const {
     line(std::string(KindHeading(kind)) + ": " + (total == 0 ? "nada" : std::to_string(total)));
     for (const auto& [reason, count] : Reasons(kind)) {
       line("  " + reason + " (" + std::to_string(count) + "):");
-      for (const Entry& e : entries_)
-        if (e.kind == kind && e.reason == reason) line("    " + e.item);
+      for (const Stored& e : entries_)
+        if (e.kind == kind && reasons_[e.reason] == reason) line("    " + ItemText(e));
     }
   }
   return text;

@@ -5,15 +5,35 @@
 // or row left out, written incomplete or stored with a changed code, each
 // identified as the user knows it (group, subject, teacher, day and order, or
 // the SOLUC row) with its reason. Text is Windows-1252, like the rest of the core.
+//
+// A large school leaves out a hundred thousand sessions of other templates, and
+// most runs never show them one by one: an element is kept as a handle and
+// named only when the report's text or entries are read. Its document must
+// live as long as the report: the job hands it over with Keep.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "data/XmlDocument.h"
+
 namespace tz {
+
+// The attributes that name an element in the report, in their order: an array
+// with static storage, e.g. {"grupo", "curso", "contenido"}.
+using ItemAttributes = std::span<const char* const>;
+
+// How the report names an element: "grupo 1ESOA, contenido MAT1, docente 111A"
+// from the given attributes that it has and are not empty, in their order.
+std::string ElementItem(const XmlElement& element, ItemAttributes attributes);
 
 class RunReport {
  public:
@@ -36,11 +56,16 @@ class RunReport {
   void SetFact(const std::string& label, std::string value);
   // Rows the run wrote into `table` (set again: replaced).
   void SetRows(const std::string& table, long rows) { rows_[table] = rows; }
-  void Add(Kind kind, std::string reason, std::string item);
+  void Add(Kind kind, std::string_view reason, std::string item);
+  // The element is named (ElementItem) when the report is read.
+  void Add(Kind kind, std::string_view reason, const XmlElement& element,
+           ItemAttributes attributes);
+  // Keeps `owner`, the document of the elements added, alive with the report.
+  void Keep(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
 
   const std::string& Title() const { return title_; }
   const std::map<std::string, long>& Rows() const { return rows_; }
-  const std::vector<Entry>& Entries() const { return entries_; }
+  std::vector<Entry> Entries() const;
   long Count(Kind kind) const;
   long Count(Kind kind, const std::string& reason) const;
   // The reasons of one kind with their counts, in the order they first occurred.
@@ -52,8 +77,22 @@ class RunReport {
  private:
   std::string title_;
   std::vector<std::pair<std::string, std::string>> facts_;
+  struct ElementRef {
+    XmlElement element;
+    ItemAttributes attributes;
+  };
+  struct Stored {
+    Kind kind;
+    std::uint32_t reason;  // in reasons_
+    std::variant<std::string, ElementRef> item;
+  };
+  std::uint32_t ReasonNumber(std::string_view reason);
+  std::string ItemText(const Stored& entry) const;
+
   std::map<std::string, long> rows_;
-  std::vector<Entry> entries_;
+  std::vector<std::string> reasons_;  // each distinct reason once
+  std::vector<Stored> entries_;
+  std::vector<std::shared_ptr<const void>> owners_;
 };
 
 // The heading of each kind's part of the report ("Dejado fuera", ...).

@@ -187,7 +187,7 @@ TEST_P(DbfLocateModel, IndexAgreesWithAScanUnderRandomChanges) {
       const std::optional<std::string> name =
           random() % 2 ? std::optional<std::string>(pick("xyz")) : std::nullopt;
       const long before = t_.Eof() ? -1 : t_.RecNo();
-      const bool found = !name            ? t_.Locate("CODE", {code})
+      const bool found = !name          ? t_.Locate("CODE", {code})
                          : random() % 2 ? t_.Locate("CODE;NAME", {code, *name})
                                         : t_.Locate("NAME;CODE", {*name, code});
       const long want = expected(code, name);

@@ -1,10 +1,13 @@
 // The run's report: its figures, its text and its file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Cp1252Literal.h"
 #include "data/Error.h"
+#include "data/XmlDocument.h"
 #include "jobs/RunReport.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +53,39 @@ TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
             "    grupo 1ESOA, docente 999\r\n"
             "\r\n"
             "Guardado con cambios: nada\r\n"_cp1252);
+}
+
+// Elements are named only when the report is read, from the document the
+// report keeps: the job's own handle on it is long gone by then.
+TEST(RunReportTest, ElementsAreNamedWhenReadFromTheDocumentItKeeps) {
+  static constexpr const char* kNaming[] = {"grupo", "aula", "dia_semana", "sesion_orden"};
+  RunReport report("Informe");
+  {
+    auto document = std::make_shared<XmlDocument>();
+    ASSERT_TRUE(
+        document->LoadBytes("<h>"
+                            "<s grupo=' 1ESOA ' aula='' dia_semana='2' sesion_orden='3' otro='x'/>"
+                            "<s aula='Música' grupo='1B'/>"
+                            "<s aula='  ' otro='x'/>"
+                            "</h>",
+                            "h.xml"))
+        << document->LoadError();
+    for (const XmlElement& s : document->SelectNodes("/h/s"))
+      report.Add(Kind::LeftOut, "de otra plantilla", s, kNaming);
+    report.Keep(document);
+  }
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 2C");
+  const std::vector<std::string> items = {"grupo 1ESOA, día 2, orden 3"_cp1252,
+                                          "grupo 1B, aula Música"_cp1252, "(sin datos)",
+                                          "grupo 2C"};
+  std::vector<std::string> read;
+  for (const RunReport::Entry& e : report.Entries()) read.push_back(e.item);
+  EXPECT_EQ(read, items);
+  EXPECT_NE(
+      report.Text().find("  de otra plantilla (4):\r\n    grupo 1ESOA, día 2, orden 3\r\n"
+                         "    grupo 1B, aula Música\r\n    (sin datos)\r\n    grupo 2C\r\n"_cp1252),
+      std::string::npos)
+      << report.Text();
 }
 
 TEST(RunReportTest, FileIsUtf8WithOneLineEndEach) {
