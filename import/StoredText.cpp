@@ -11,8 +11,9 @@ namespace tz {
 namespace {
 
 int FieldWidth(WorkTable table, const char* field) {
+  const std::string_view name(field);
   for (const FieldDef& def : LayoutOf(table).fields)
-    if (def.name == field) return def.width;
+    if (def.name == name) return def.width;
   throw Error("La tabla " + TableName(table) + " no tiene el campo " + field + ".");
 }
 
