@@ -48,6 +48,16 @@ class RecordBlock {
     data_ = static_cast<char*>(moved);
     capacity_ = grown;
   }
+  // Keeps the first `bytes` and gives the rest of the block back.
+  void Truncate(std::size_t bytes) {
+    if (bytes >= size_) return;
+    size_ = bytes;
+    if (bytes == 0) return Release();
+    if (void* shrunk = std::realloc(data_, bytes)) {
+      data_ = static_cast<char*>(shrunk);
+      capacity_ = bytes;
+    }
+  }
   void Release() { *this = RecordBlock(); }
 
  private:

@@ -683,26 +683,38 @@ std::string DbfTable::Pack() {
   std::string failure;
   try {
     t.PickUpAppendedRows(/*evenIfExclusive=*/true);
-    dbf::RecordBlock kept;
-    kept.Reserve(static_cast<std::size_t>(t.live) * t.Length());
-    for (long r = 0; r < t.count; ++r)
-      if (!t.Deleted(r)) kept.Append(t.Row(r), t.Length());
-    const long keptCount = static_cast<long>(kept.size() / t.Length());
-    std::string tail;
-    if (!t.atClose) {
-      tail.assign(kept.data(), kept.size());
+    long keptCount = 0;
+    if (t.atClose) {
+      // Nothing is written before Close, so nothing can fail half-way: the
+      // rows kept move down in place and the table is never held twice.
+      std::size_t to = 0;
+      for (long r = 0; r < t.count; ++r) {
+        if (t.Deleted(r)) continue;
+        if (t.Row(r) != t.records.data() + to)
+          std::memmove(t.records.data() + to, t.Row(r), t.Length());
+        to += t.Length();
+      }
+      t.records.Truncate(to);
+      keptCount = static_cast<long>(to / t.Length());
+      t.StampDate();
+      t.shrunk = true;
+    } else {
+      // The file is written first; the rows in memory change only when it was.
+      dbf::RecordBlock kept;
+      kept.Reserve(static_cast<std::size_t>(t.live) * t.Length());
+      for (long r = 0; r < t.count; ++r)
+        if (!t.Deleted(r)) kept.Append(t.Row(r), t.Length());
+      keptCount = static_cast<long>(kept.size() / t.Length());
+      std::string tail(kept.data(), kept.size());
       tail += dbf::kEndOfFile;
       t.WriteAt(t.layout.headerLength, tail.data(), tail.size());
+      t.WriteCount(keptCount);
+      t.StampDate();
+      if (const std::error_code error = t.lock.File().Truncate(t.layout.headerLength + tail.size()))
+        throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(error) +
+                    ".");
+      t.records = std::move(kept);
     }
-    t.WriteCount(keptCount);
-    t.StampDate();
-    if (t.atClose) {
-      t.shrunk = true;
-    } else if (const std::error_code error =
-                   t.lock.File().Truncate(t.layout.headerLength + tail.size())) {
-      throw Error("No se puede acortar la tabla " + t.table + ": " + SystemErrorText(error) + ".");
-    }
-    t.records = std::move(kept);
     t.count = t.live = keptCount;
     t.ClearIndexes();
     t.current = keptCount > 0 ? 0 : -1;

@@ -12,6 +12,7 @@
 #include "data/XmlEncoding.h"
 #include "data/FileReplacement.h"
 #include "data/TextHelpers.h"
+#include "data/platform/Os.h"
 
 // Choices of this engine beyond its header:
 // - The text before and after the root is kept as loaded and written back as
@@ -387,8 +388,20 @@ struct XmlDocument::Impl {
   bool utf8Bom = false;
   bool declaresEntities = false;  // set by SplitAroundRoot
   std::string loadError;
+  std::vector<std::string> released;  // paths given to Release
+
+  // The steps of a path, refused when it lies at or under a released one.
+  std::vector<std::string> StepsOf(std::string_view absolutePath) const {
+    for (const std::string& gone : released)
+      if (absolutePath.substr(0, gone.size()) == gone &&
+          (absolutePath.size() == gone.size() || absolutePath[gone.size()] == '/'))
+        throw Error("Los elementos " + gone +
+                    " del documento ITACA ya se soltaron y no se pueden volver a leer.");
+    return PathSteps(absolutePath);
+  }
 
   void Clear() {
+    released.clear();
     doc.reset();
     inPlaceText = std::string();
     prolog.clear();
@@ -607,7 +620,7 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name,
 const std::string& XmlDocument::LoadError() const { return impl_->loadError; }
 
 std::vector<XmlElement> XmlDocument::SelectNodes(std::string_view absolutePath) const {
-  const std::vector<std::string> steps = PathSteps(absolutePath);
+  const std::vector<std::string> steps = impl_->StepsOf(absolutePath);
   std::vector<XmlElement> found;
   auto collect = [&](pugi::xml_node n) {
     found.emplace_back(n);
@@ -618,7 +631,7 @@ std::vector<XmlElement> XmlDocument::SelectNodes(std::string_view absolutePath) 
 }
 
 std::size_t XmlDocument::CountNodes(std::string_view absolutePath) const {
-  const std::vector<std::string> steps = PathSteps(absolutePath);
+  const std::vector<std::string> steps = impl_->StepsOf(absolutePath);
   std::size_t count = 0;
   auto tally = [&](pugi::xml_node) {
     ++count;
@@ -629,7 +642,7 @@ std::size_t XmlDocument::CountNodes(std::string_view absolutePath) const {
 }
 
 XmlElement XmlDocument::SelectSingleNode(std::string_view absolutePath) const {
-  const std::vector<std::string> steps = PathSteps(absolutePath);
+  const std::vector<std::string> steps = impl_->StepsOf(absolutePath);
   pugi::xml_node first;
   auto take = [&](pugi::xml_node n) {
     first = n;
@@ -641,6 +654,20 @@ XmlElement XmlDocument::SelectSingleNode(std::string_view absolutePath) const {
 
 XmlElement XmlDocument::DocumentElement() const {
   return XmlElement(impl_->doc.document_element());
+}
+
+void XmlDocument::Release(std::initializer_list<std::string_view> absolutePaths) {
+  for (std::string_view path : absolutePaths) {
+    std::vector<pugi::xml_node> found;
+    auto collect = [&](pugi::xml_node n) {
+      found.push_back(n);
+      return true;
+    };
+    Walk(impl_->doc, impl_->StepsOf(path), 0, collect);
+    for (pugi::xml_node n : found) n.parent().remove_child(n);
+    impl_->released.emplace_back(path);
+  }
+  os::ReturnFreedMemory();
 }
 
 void XmlDocument::RemoveDocumentElement() {

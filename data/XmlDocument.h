@@ -72,6 +72,12 @@ class XmlDocument {
   XmlElement SelectSingleNode(std::string_view absolutePath) const;  // null when none
   XmlElement DocumentElement() const;                                // null when none
 
+  // Drops the elements at each path and gives their memory back: a large
+  // document's lists are let go once read for the last time. Handles to them
+  // become invalid, and selecting such a path again throws tz::Error, so that
+  // nothing takes a released list for an empty one.
+  void Release(std::initializer_list<std::string_view> absolutePaths);
+
   void RemoveDocumentElement();                             // the root and everything below it
   XmlElement AppendDocumentElement(std::string_view name);  // new root, after the prolog
 

@@ -5,7 +5,8 @@
 // go. The user may instead keep the catalogue (all templates); the answer is
 // left in run.OnlySelectedTemplate for the later steps.
 #include <string>
-#include <unordered_set>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "data/Cp1252Literal.h"
@@ -24,6 +25,24 @@ struct Session {
 
 struct Tables {
   DbfTable classes, groups, teachers, rooms;
+};
+
+// The ASIGT rows that have had a session, by record number: a flag a row.
+class RowsWithSessions {
+ public:
+  // True when `recNo` had none before.
+  bool Insert(long recNo) {
+    const auto at = static_cast<std::size_t>(recNo);
+    if (at >= flags_.size()) flags_.resize(std::max(at + 1, flags_.size() * 2), 0);
+    return !std::exchange(flags_[at], 1);
+  }
+  bool Contains(long recNo) const {
+    const auto at = static_cast<std::size_t>(recNo);
+    return at < flags_.size() && flags_[at];
+  }
+
+ private:
+  std::vector<char> flags_;
 };
 
 void AddHour(DbfTable& classes, const std::string& room) {
@@ -57,8 +76,8 @@ bool AppendTeacherRow(Tables& t, const Session& s, const std::string& subject,
 
 // Counts one session on the matched row (the cursor's). False when it could
 // not be counted anywhere.
-bool CountSession(Tables& t, const Session& s, std::unordered_set<long>& rowsWithSessions) {
-  if (rowsWithSessions.insert(t.classes.RecNo()).second) {  // the class's first session
+bool CountSession(Tables& t, const Session& s, RowsWithSessions& rowsWithSessions) {
+  if (rowsWithSessions.Insert(t.classes.RecNo())) {  // the class's first session
     t.classes.Edit();
     t.classes.SetFloat("HORAS", 1);
     if (AllTrim(t.classes.GetText("CPROF")).empty()) t.classes.SetText("CPROF", s.teacher);
@@ -75,7 +94,7 @@ bool CountSession(Tables& t, const Session& s, std::unordered_set<long>& rowsWit
     return true;
   }
   if (!AppendTeacherRow(t, s, subject, groupCode)) return false;
-  rowsWithSessions.insert(t.classes.RecNo());
+  rowsWithSessions.Insert(t.classes.RecNo());
   return true;
 }
 
@@ -83,7 +102,7 @@ constexpr const char* kSessionItem[] = {"grupo", "curso",     "contenido",  "doc
                                         "aula",  "plantilla", "dia_semana", "sesion_orden"};
 
 void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
-                  std::unordered_set<long>& rowsWithSessions) {
+                  RowsWithSessions& rowsWithSessions) {
   using Kind = RunReport::Kind;
   if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
     ++run.counters.groupSessionsOtherTemplate;
@@ -138,11 +157,11 @@ void ConvertGroupTimetables(ImportRun& run) {
            run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive),
            run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive),
            run.tables.Open(WorkTable::AulaT, OpenMode::Exclusive)};
-  std::unordered_set<long> rowsWithSessions;
+  RowsWithSessions rowsWithSessions;
   for (const XmlElement& element : sessions) ApplySession(run, t, element, rowsWithSessions);
 
   DeleteWhere(t.classes,
-              [&](const DbfTable& row) { return rowsWithSessions.count(row.RecNo()) == 0; });
+              [&](const DbfTable& row) { return !rowsWithSessions.Contains(row.RecNo()); });
   (void)t.classes.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
 }
 

@@ -29,14 +29,22 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& 
 }
 
 // Teachers come first so that the groups' tutors are this run's teachers and a
-// first run on an empty work directory finds a PROFT to read.
-void RunSteps(ImportRun& run) {
+// first run on an empty work directory finds a PROFT to read. The school's
+// lists are let go once no later step reads them: the catalogue of classes and
+// the sessions then have that room (the sessions and the templates stay, as
+// the report and the template's code are read from them).
+void RunSteps(ImportRun& run, XmlDocument& doc) {
   ConvertTeachers(run);
   ConvertCoursesAndGroups(run);
   ConvertSubjects(run);
   ConvertOccupations(run);
   ConvertRooms(run);
+  run.UsedSubjectCodes = {};  // read by the subject and occupation steps alone
+  run.SeenSubjectNames = {};
+  doc.Release({itaca::kTeachers, itaca::kCourses, itaca::kTeachings, itaca::kCourseGroups,
+               itaca::kGroups, itaca::kOccupations, itaca::kRooms});
   ConvertTeachingAssignments(run);
+  doc.Release({itaca::kContents});
   ConvertGroupTimetables(run);
   ConvertOccupationTimetables(run);
   RemoveIdleGroupsAndTeachers(run);
@@ -95,7 +103,7 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
         std::map<std::string, long> rows;
         try {
           tables.CheckNotHeld(RebuiltTables());
-          RunSteps(run);
+          RunSteps(run, doc);
           NoteTemplateCode(run);
           rows = CountRows(tables);
           tables.Commit();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,7 +92,7 @@ class RunReport {
 
   std::map<std::string, long> rows_;
   std::vector<std::string> reasons_;  // each distinct reason once
-  std::vector<Stored> entries_;
+  std::deque<Stored> entries_;        // grows without moving what it holds
   std::vector<std::shared_ptr<const void>> owners_;
 };
 

@@ -87,6 +87,10 @@ std::error_code RemoveFile(const std::filesystem::path& file);
 // else ~/.wine); empty on Windows itself, where C:\ is the real drive.
 std::filesystem::path WinePrefix();
 
+// Hands memory freed in the middle of the heap back to the system, so that a
+// large document's released parts do not count against the run's peak.
+void ReturnFreedMemory();
+
 // A number that no other running process shares, for temporary names.
 unsigned long ProcessId();
 

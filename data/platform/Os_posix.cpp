@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -157,6 +160,12 @@ std::filesystem::path WinePrefix() {
   if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) return wine;
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".wine";
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);  // glibc gives back only the heap's top by itself
+#endif
 }
 
 unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }

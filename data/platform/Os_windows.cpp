@@ -6,6 +6,8 @@
 #endif
 #include <windows.h>
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -192,6 +194,8 @@ std::error_code RemoveFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path WinePrefix() { return {}; }
+
+void ReturnFreedMemory() { ::_heapmin(); }
 
 unsigned long ProcessId() { return ::GetCurrentProcessId(); }
 
