@@ -101,9 +101,81 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
   return true;
 }
 
-bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, std::string& out,
+// Markup is ASCII: eight bytes at a time are checked for bytes above 0x7F.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// A windows-1252 byte whose character takes three bytes in UTF-8 (€, ‘, “, ...),
+// one more than the two that every other byte above 0x7F takes.
+constexpr bool TakesThree(unsigned char c) { return Cp1252ToUnicode(c) >= 0x800; }
+
+// The bytes the text gains in UTF-8.
+std::size_t Growth(std::string_view text, bool cp1252) {
+  const char* q = text.data();
+  const char* const end = q + text.size();
+  std::size_t growth = 0;
+  auto one = [&](unsigned char c) {
+    growth += c >> 7;
+    if (cp1252 && c >= 0x80 && c <= 0x9F) growth += TakesThree(c);
+  };
+  for (; end - q >= 8; q += 8) {
+    const std::uint64_t high = Word(q) & kHighBits;
+    if (high == 0) continue;
+    if (!cp1252) {
+      growth += static_cast<std::size_t>(std::popcount(high));
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) one(static_cast<unsigned char>(q[k]));
+  }
+  while (q < end) one(static_cast<unsigned char>(*q++));
+  return growth;
+}
+
+// Rewrites the first `size` bytes of `text` as UTF-8 in place, from the end
+// backwards: `text` holds `size + growth` bytes, and each character is written
+// at or after the place it was read from, so no byte is overwritten unread.
+void WidenBackwards(char* text, std::size_t size, std::size_t growth, bool cp1252) {
+  const char* in = text + size;
+  char* out = text + size + growth;
+  auto widen = [&] {
+    const unsigned char c = static_cast<unsigned char>(*--in);
+    if (c < 0x80) {
+      *--out = static_cast<char>(c);
+      return;
+    }
+    const char32_t cp = cp1252 ? Cp1252ToUnicode(c) : char32_t(c);
+    *--out = static_cast<char>(0x80 | (cp & 0x3F));
+    if (cp < 0x800) {
+      *--out = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      *--out = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *--out = static_cast<char>(0xE0 | (cp >> 12));
+    }
+  };
+  // Once `out` meets `in`, what is left before them is ASCII and already in place.
+  while (out != in && in - text >= 8) {
+    const std::uint64_t word = Word(in - 8);
+    if ((word & kHighBits) == 0) {
+      in -= 8;
+      out -= 8;
+      std::memcpy(out, &word, 8);
+    } else {
+      for (int k = 0; k < 8; ++k) widen();
+    }
+  }
+  while (out != in) widen();
+}
+
+// `source` holds the document from `skip` on (after a byte order mark); on
+// success it has become the UTF-8 text, moved into `out`.
+bool DecodeEightBit(ByteBuffer& source, std::size_t skip, Declared declared, ByteBuffer& out,
                     std::string& error) {
-  const std::string_view bytes = std::string_view(source).substr(skip);
+  const std::string_view bytes = source.view().substr(skip);
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos) {
     error = "el documento contiene el carácter nulo en la línea "_cp1252 +
@@ -126,55 +198,19 @@ bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, st
       }
       i += len;
     }
-    source.erase(0, skip);
+    source.RemovePrefix(skip);
     out = std::move(source);
     return true;
   }
-  // Markup is ASCII: eight bytes are counted and copied at a time.
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  const char* in = bytes.data();
-  const char* const end = in + bytes.size();
-  std::size_t high = 0;
-  for (const char* q = in; q < end;) {
-    if (end - q >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, q, 8);
-      high += static_cast<std::size_t>(std::popcount(word & kHighBits));
-      q += 8;
-    } else {
-      high += static_cast<unsigned char>(*q++) >> 7;
-    }
-  }
-  // Every byte above 0x7F takes two or three bytes in UTF-8.
-  out.resize(bytes.size() + 2 * high);
-  char* p = out.data();
-  while (in < end) {
-    if (end - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, 8);
-      if ((word & kHighBits) == 0) {
-        std::memcpy(p, in, 8);
-        p += 8;
-        in += 8;
-        continue;
-      }
-    }
-    const char ch = *in++;
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      *p++ = ch;
-      continue;
-    }
-    const char32_t cp = declared == Declared::Cp1252 ? Cp1252ToUnicode(c) : char32_t(c);
-    if (cp < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-      *p++ = static_cast<char>(0xE0 | (cp >> 12));
-      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  // The buffer grows by what the text gains, and only then: pages of it that
+  // are never written take no memory.
+  const bool cp1252 = declared == Declared::Cp1252;
+  const std::size_t growth = Growth(bytes, cp1252);
+  source.RemovePrefix(skip);
+  const std::size_t size = source.size();
+  source.Resize(size + growth);
+  WidenBackwards(source.data(), size, growth, cp1252);
+  out = std::move(source);
   return true;
 }
 
@@ -205,9 +241,9 @@ void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
 
 }  // namespace
 
-bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
+bool DecodeXml(ByteBuffer source, DecodedXml& out, std::string& error) {
   out = DecodedXml{};
-  std::string_view bytes = source;
+  std::string_view bytes = source.view();
   auto startsWith = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
   using namespace std::string_view_literals;
   if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("\0\0\0<"sv) ||
@@ -229,14 +265,16 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
   }
 
   if (utf16) {
-    if (!DecodeUtf16(bytes, bigEndian, out.utf8, error)) return false;
-    const std::string name = DeclaredEncoding(out.utf8);
+    std::string utf8;
+    if (!DecodeUtf16(bytes, bigEndian, utf8, error)) return false;
+    const std::string name = DeclaredEncoding(utf8);
     const Declared declared = Classify(name);
     if (declared != Declared::None && declared != Declared::Utf16) {
       error = "el documento está escrito en UTF-16 pero declara la codificación \""_cp1252 +
               Utf8ToCp1252(name) + "\"";
       return false;
     }
+    out.utf8 = ByteBuffer::CopyOf(utf8);
     out.encoding = bigEndian ? XmlEncoding::Utf16Be : XmlEncoding::Utf16Le;
     return true;
   }
