@@ -101,8 +101,10 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
   return true;
 }
 
-// Markup is ASCII: eight bytes at a time are checked for bytes above 0x7F.
+// Markup is ASCII: eight bytes at a time are checked for bytes above 0x7F,
+// and for NUL, which no encoding here lets a document hold.
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
 std::uint64_t Word(const char* at) {
   std::uint64_t word;
@@ -110,11 +112,57 @@ std::uint64_t Word(const char* at) {
   return word;
 }
 
+constexpr bool HasNul(std::uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
+
+std::string NulAt(std::string_view text, std::size_t at) {
+  return "el documento contiene el carácter nulo en la línea "_cp1252 +
+         std::to_string(LineAt(text, at));
+}
+
+// Checks UTF-8 text, or ASCII with `asciiOnly`. A NUL anywhere is the error
+// named, even after a bad sequence: it makes the document binary, not
+// wrongly encoded.
+bool CheckUtf8(std::string_view text, bool asciiOnly, std::string& error) {
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    if (size - i >= 8) {
+      const std::uint64_t word = Word(p + i);
+      if ((word & kHighBits) == 0 && !HasNul(word)) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c == 0) {
+      error = NulAt(text, i);
+      return false;
+    }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const std::size_t len = DecodeUtf8(text, i, cp);
+    if (len == 0 || (asciiOnly && cp >= 0x80)) {
+      const std::size_t nul = text.find('\0', i);
+      error = nul != std::string_view::npos
+                  ? NulAt(text, nul)
+                  : std::string(asciiOnly ? "carácter no ASCII"_cp1252
+                                          : "secuencia UTF-8 no válida"_cp1252) +
+                        " en la línea "_cp1252 + std::to_string(LineAt(text, i));
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
 // A windows-1252 byte whose character takes three bytes in UTF-8 (€, ‘, “, ...),
 // one more than the two that every other byte above 0x7F takes.
 constexpr bool TakesThree(unsigned char c) { return Cp1252ToUnicode(c) >= 0x800; }
 
-// The bytes the text gains in UTF-8.
+// The bytes the eight-bit text gains in UTF-8, or npos when it holds a NUL.
 std::size_t Growth(std::string_view text, bool cp1252) {
   const char* q = text.data();
   const char* const end = q + text.size();
@@ -124,7 +172,9 @@ std::size_t Growth(std::string_view text, bool cp1252) {
     if (cp1252 && c >= 0x80 && c <= 0x9F) growth += TakesThree(c);
   };
   for (; end - q >= 8; q += 8) {
-    const std::uint64_t high = Word(q) & kHighBits;
+    const std::uint64_t word = Word(q);
+    if (HasNul(word)) return std::string_view::npos;
+    const std::uint64_t high = word & kHighBits;
     if (high == 0) continue;
     if (!cp1252) {
       growth += static_cast<std::size_t>(std::popcount(high));
@@ -132,7 +182,10 @@ std::size_t Growth(std::string_view text, bool cp1252) {
     }
     for (int k = 0; k < 8; ++k) one(static_cast<unsigned char>(q[k]));
   }
-  while (q < end) one(static_cast<unsigned char>(*q++));
+  for (; q < end; ++q) {
+    if (*q == '\0') return std::string_view::npos;
+    one(static_cast<unsigned char>(*q));
+  }
   return growth;
 }
 
@@ -176,28 +229,8 @@ void WidenBackwards(char* text, std::size_t size, std::size_t growth, bool cp125
 bool DecodeEightBit(ByteBuffer& source, std::size_t skip, Declared declared, ByteBuffer& out,
                     std::string& error) {
   const std::string_view bytes = source.view().substr(skip);
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) {
-    error = "el documento contiene el carácter nulo en la línea "_cp1252 +
-            std::to_string(LineAt(bytes, nul));
-    return false;
-  }
   if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-        ++i;
-        continue;
-      }
-      char32_t cp;
-      const std::size_t len = DecodeUtf8(bytes, i, cp);
-      if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
-        error = std::string(declared == Declared::Ascii ? "carácter no ASCII"_cp1252
-                                                        : "secuencia UTF-8 no válida"_cp1252) +
-                " en la línea "_cp1252 + std::to_string(LineAt(bytes, i));
-        return false;
-      }
-      i += len;
-    }
+    if (!CheckUtf8(bytes, declared == Declared::Ascii, error)) return false;
     source.RemovePrefix(skip);
     out = std::move(source);
     return true;
@@ -206,6 +239,10 @@ bool DecodeEightBit(ByteBuffer& source, std::size_t skip, Declared declared, Byt
   // are never written take no memory.
   const bool cp1252 = declared == Declared::Cp1252;
   const std::size_t growth = Growth(bytes, cp1252);
+  if (growth == std::string_view::npos) {
+    error = NulAt(bytes, bytes.find('\0'));
+    return false;
+  }
   source.RemovePrefix(skip);
   const std::size_t size = source.size();
   source.Resize(size + growth);
