@@ -68,6 +68,11 @@ std::string Unsupported(const std::string& name) {
          "\" no está admitida (se admiten UTF-8, UTF-16, ISO-8859-1 y windows-1252)"_cp1252;
 }
 
+std::string NulAt(std::string_view text, std::size_t at) {
+  return "el documento contiene el carácter nulo en la línea "_cp1252 +
+         std::to_string(LineAt(text, at));
+}
+
 bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::string& error) {
   if (bytes.size() % 2 != 0) {
     error = "el documento UTF-16 termina a mitad de un carácter"_cp1252;
@@ -92,8 +97,7 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
       return false;
     }
     if (cp == 0) {
-      error = "el documento contiene el carácter nulo en la línea "_cp1252 +
-              std::to_string(LineAt(out, out.size()));
+      error = NulAt(out, out.size());
       return false;
     }
     AppendUtf8(out, cp);
@@ -113,11 +117,6 @@ std::uint64_t Word(const char* at) {
 }
 
 constexpr bool HasNul(std::uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
-
-std::string NulAt(std::string_view text, std::size_t at) {
-  return "el documento contiene el carácter nulo en la línea "_cp1252 +
-         std::to_string(LineAt(text, at));
-}
 
 // Checks UTF-8 text, or ASCII with `asciiOnly`. A NUL anywhere is the error
 // named, even after a bad sequence: it makes the document binary, not
