@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
+#include "data/ByteBuffer.h"
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
 #include "data/Error.h"
@@ -273,6 +273,23 @@ struct RepeatedAttributeFinder {
   }
 };
 
+// The file's bytes, read once into memory that is not cleared first. False
+// when it cannot be opened or gives fewer bytes than its size.
+bool ReadWholeFile(const std::filesystem::path& file, ByteBuffer& bytes) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  std::ifstream in(file, std::ios::binary);
+  if (ec || !in) return false;
+  bytes = ByteBuffer(static_cast<std::size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::streamsize read = in.gcount();
+  if (read != static_cast<std::streamsize>(bytes.size())) {
+    bytes.Resize(static_cast<std::size_t>(read));
+    return false;
+  }
+  return true;
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, std::size_t size) override {
@@ -380,7 +397,7 @@ XmlElement XmlElement::AppendElement(std::string_view name) {
 
 struct XmlDocument::Impl {
   pugi::xml_document doc;
-  std::string inPlaceText;  // the text `doc` was parsed in, when parsed in place
+  ByteBuffer inPlaceText;  // the text `doc` was parsed in, when parsed in place
   // The text before and after the root element as loaded (UTF-8), written back unchanged.
   std::string prolog;
   std::string epilog;
@@ -403,7 +420,7 @@ struct XmlDocument::Impl {
   void Clear() {
     released.clear();
     doc.reset();
-    inPlaceText = std::string();
+    inPlaceText = ByteBuffer();
     prolog.clear();
     epilog.clear();
     encoding = XmlEncoding::Utf8;
@@ -412,8 +429,7 @@ struct XmlDocument::Impl {
   }
 
   // `reread` gives the bytes again when the careful path needs them.
-  bool Parse(std::string bytes, const std::string& name,
-             const std::function<std::string()>& reread);
+  bool Parse(ByteBuffer bytes, const std::string& name, const std::function<ByteBuffer()>& reread);
 
   // The usual path: the parser works in the decoded text itself, which the
   // document then keeps, so the text is neither copied nor held twice. Parsing
@@ -421,7 +437,7 @@ struct XmlDocument::Impl {
   // copies of the first and last bytes. Returns false for anything that needs
   // the careful path: a document that is not XML (its message needs the intact
   // text) or a very long prolog or epilog.
-  bool ParseInPlace(std::string text);
+  bool ParseInPlace(ByteBuffer text);
 
   // Markup before and after the root is short; more than this takes the careful path.
   static constexpr std::size_t kEdgeBytes = 64 * 1024;
@@ -488,27 +504,20 @@ bool XmlDocument::Load(const std::filesystem::path& file) {
     impl_->loadError = "\"" + name + "\" es una carpeta, no un documento.";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (in && !ec) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (!in || ec || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+  ByteBuffer bytes;
+  if (!ReadWholeFile(file, bytes)) {
     impl_->loadError = "No se puede leer el documento \"" + name + "\".";
     return false;
   }
   return impl_->Parse(std::move(bytes), name, [&] {
-    std::string again;
-    std::ifstream reopened(file, std::ios::binary);
-    again.assign(std::istreambuf_iterator<char>(reopened), std::istreambuf_iterator<char>());
+    ByteBuffer again;
+    ReadWholeFile(file, again);
     return again;
   });
 }
 
 bool XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
-  return impl_->Parse(std::string(bytes), name, [&] { return std::string(bytes); });
+  return impl_->Parse(ByteBuffer::CopyOf(bytes), name, [&] { return ByteBuffer::CopyOf(bytes); });
 }
 
 // Start of the markup of a comment or processing instruction after the root,
@@ -521,9 +530,9 @@ std::ptrdiff_t MarkupStart(pugi::xml_node node) {
   return -1;
 }
 
-bool XmlDocument::Impl::ParseInPlace(std::string text) {
-  const std::string head = text.substr(0, kEdgeBytes);
-  const std::string tail = text.substr(text.size() - std::min(text.size(), kEdgeBytes));
+bool XmlDocument::Impl::ParseInPlace(ByteBuffer text) {
+  const std::string head(text.view().substr(0, kEdgeBytes));
+  const std::string tail(text.view().substr(text.size() - std::min(text.size(), kEdgeBytes)));
   inPlaceText = std::move(text);
   const pugi::xml_parse_result result = doc.load_buffer_inplace(
       inPlaceText.data(), inPlaceText.size(), kParseOptions, pugi::encoding_utf8);
@@ -570,13 +579,13 @@ bool XmlDocument::Impl::ParseInPlace(std::string text) {
   return true;
 }
 
-bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name,
-                              const std::function<std::string()>& reread) {
+bool XmlDocument::Impl::Parse(ByteBuffer bytes, const std::string& name,
+                              const std::function<ByteBuffer()>& reread) {
   Clear();
   loadError.clear();
   DecodedXml decoded;
   std::string reason;
-  const auto decode = [&](std::string text) {
+  const auto decode = [&](ByteBuffer text) {
     if (DecodeXml(std::move(text), decoded, reason)) return true;
     loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
     return false;
@@ -595,9 +604,9 @@ bool XmlDocument::Impl::Parse(std::string bytes, const std::string& name,
   std::string where;
   if (!result) {
     reason = Reason(result.status);
-    where = Where(decoded.utf8, result.offset);
+    where = Where(decoded.utf8.view(), result.offset);
   } else {
-    reason = SplitAroundRoot(decoded.utf8, where);
+    reason = SplitAroundRoot(decoded.utf8.view(), where);
   }
   if (!reason.empty()) {
     Clear();

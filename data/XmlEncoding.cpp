@@ -68,6 +68,11 @@ std::string Unsupported(const std::string& name) {
          "\" no está admitida (se admiten UTF-8, UTF-16, ISO-8859-1 y windows-1252)"_cp1252;
 }
 
+std::string NulAt(std::string_view text, std::size_t at) {
+  return "el documento contiene el carácter nulo en la línea "_cp1252 +
+         std::to_string(LineAt(text, at));
+}
+
 bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::string& error) {
   if (bytes.size() % 2 != 0) {
     error = "el documento UTF-16 termina a mitad de un carácter"_cp1252;
@@ -92,8 +97,7 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
       return false;
     }
     if (cp == 0) {
-      error = "el documento contiene el carácter nulo en la línea "_cp1252 +
-              std::to_string(LineAt(out, out.size()));
+      error = NulAt(out, out.size());
       return false;
     }
     AppendUtf8(out, cp);
@@ -101,80 +105,148 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::
   return true;
 }
 
-bool DecodeEightBit(std::string& source, std::size_t skip, Declared declared, std::string& out,
-                    std::string& error) {
-  const std::string_view bytes = std::string_view(source).substr(skip);
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) {
-    error = "el documento contiene el carácter nulo en la línea "_cp1252 +
-            std::to_string(LineAt(bytes, nul));
-    return false;
-  }
-  if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-        ++i;
+// Markup is ASCII: eight bytes at a time are checked for bytes above 0x7F,
+// and for NUL, which no encoding here lets a document hold.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+constexpr bool HasNul(std::uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
+
+// Checks UTF-8 text, or ASCII with `asciiOnly`. A NUL anywhere is the error
+// named, even after a bad sequence: it makes the document binary, not
+// wrongly encoded.
+bool CheckUtf8(std::string_view text, bool asciiOnly, std::string& error) {
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    if (size - i >= 8) {
+      const std::uint64_t word = Word(p + i);
+      if ((word & kHighBits) == 0 && !HasNul(word)) {
+        i += 8;
         continue;
       }
-      char32_t cp;
-      const std::size_t len = DecodeUtf8(bytes, i, cp);
-      if (len == 0 || (declared == Declared::Ascii && cp >= 0x80)) {
-        error = std::string(declared == Declared::Ascii ? "carácter no ASCII"_cp1252
-                                                        : "secuencia UTF-8 no válida"_cp1252) +
-                " en la línea "_cp1252 + std::to_string(LineAt(bytes, i));
-        return false;
-      }
-      i += len;
     }
-    source.erase(0, skip);
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c == 0) {
+      error = NulAt(text, i);
+      return false;
+    }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const std::size_t len = DecodeUtf8(text, i, cp);
+    if (len == 0 || (asciiOnly && cp >= 0x80)) {
+      const std::size_t nul = text.find('\0', i);
+      error = nul != std::string_view::npos
+                  ? NulAt(text, nul)
+                  : std::string(asciiOnly ? "carácter no ASCII"_cp1252
+                                          : "secuencia UTF-8 no válida"_cp1252) +
+                        " en la línea "_cp1252 + std::to_string(LineAt(text, i));
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// A windows-1252 byte whose character takes three bytes in UTF-8 (€, ‘, “, ...),
+// one more than the two that every other byte above 0x7F takes.
+constexpr bool TakesThree(unsigned char c) { return Cp1252ToUnicode(c) >= 0x800; }
+
+// The bytes the eight-bit text gains in UTF-8, or npos when it holds a NUL.
+std::size_t Growth(std::string_view text, bool cp1252) {
+  const char* q = text.data();
+  const char* const end = q + text.size();
+  std::size_t growth = 0;
+  auto one = [&](unsigned char c) {
+    growth += c >> 7;
+    if (cp1252 && c >= 0x80 && c <= 0x9F) growth += TakesThree(c);
+  };
+  for (; end - q >= 8; q += 8) {
+    const std::uint64_t word = Word(q);
+    if (HasNul(word)) return std::string_view::npos;
+    const std::uint64_t high = word & kHighBits;
+    if (high == 0) continue;
+    if (!cp1252) {
+      growth += static_cast<std::size_t>(std::popcount(high));
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) one(static_cast<unsigned char>(q[k]));
+  }
+  for (; q < end; ++q) {
+    if (*q == '\0') return std::string_view::npos;
+    one(static_cast<unsigned char>(*q));
+  }
+  return growth;
+}
+
+// Rewrites the first `size` bytes of `text` as UTF-8 in place, from the end
+// backwards: `text` holds `size + growth` bytes, and each character is written
+// at or after the place it was read from, so no byte is overwritten unread.
+void WidenBackwards(char* text, std::size_t size, std::size_t growth, bool cp1252) {
+  const char* in = text + size;
+  char* out = text + size + growth;
+  auto widen = [&] {
+    const unsigned char c = static_cast<unsigned char>(*--in);
+    if (c < 0x80) {
+      *--out = static_cast<char>(c);
+      return;
+    }
+    const char32_t cp = cp1252 ? Cp1252ToUnicode(c) : char32_t(c);
+    *--out = static_cast<char>(0x80 | (cp & 0x3F));
+    if (cp < 0x800) {
+      *--out = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      *--out = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *--out = static_cast<char>(0xE0 | (cp >> 12));
+    }
+  };
+  // Once `out` meets `in`, what is left before them is ASCII and already in place.
+  while (out != in && in - text >= 8) {
+    const std::uint64_t word = Word(in - 8);
+    if ((word & kHighBits) == 0) {
+      in -= 8;
+      out -= 8;
+      std::memcpy(out, &word, 8);
+    } else {
+      for (int k = 0; k < 8; ++k) widen();
+    }
+  }
+  while (out != in) widen();
+}
+
+// `source` holds the document from `skip` on (after a byte order mark); on
+// success it has become the UTF-8 text, moved into `out`.
+bool DecodeEightBit(ByteBuffer& source, std::size_t skip, Declared declared, ByteBuffer& out,
+                    std::string& error) {
+  const std::string_view bytes = source.view().substr(skip);
+  if (declared == Declared::None || declared == Declared::Utf8 || declared == Declared::Ascii) {
+    if (!CheckUtf8(bytes, declared == Declared::Ascii, error)) return false;
+    source.RemovePrefix(skip);
     out = std::move(source);
     return true;
   }
-  // Markup is ASCII: eight bytes are counted and copied at a time.
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  const char* in = bytes.data();
-  const char* const end = in + bytes.size();
-  std::size_t high = 0;
-  for (const char* q = in; q < end;) {
-    if (end - q >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, q, 8);
-      high += static_cast<std::size_t>(std::popcount(word & kHighBits));
-      q += 8;
-    } else {
-      high += static_cast<unsigned char>(*q++) >> 7;
-    }
+  // The buffer grows by what the text gains, and only then: pages of it that
+  // are never written take no memory.
+  const bool cp1252 = declared == Declared::Cp1252;
+  const std::size_t growth = Growth(bytes, cp1252);
+  if (growth == std::string_view::npos) {
+    error = NulAt(bytes, bytes.find('\0'));
+    return false;
   }
-  // Every byte above 0x7F takes two or three bytes in UTF-8.
-  out.resize(bytes.size() + 2 * high);
-  char* p = out.data();
-  while (in < end) {
-    if (end - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, 8);
-      if ((word & kHighBits) == 0) {
-        std::memcpy(p, in, 8);
-        p += 8;
-        in += 8;
-        continue;
-      }
-    }
-    const char ch = *in++;
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      *p++ = ch;
-      continue;
-    }
-    const char32_t cp = declared == Declared::Cp1252 ? Cp1252ToUnicode(c) : char32_t(c);
-    if (cp < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-      *p++ = static_cast<char>(0xE0 | (cp >> 12));
-      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  source.RemovePrefix(skip);
+  const std::size_t size = source.size();
+  source.Resize(size + growth);
+  WidenBackwards(source.data(), size, growth, cp1252);
+  out = std::move(source);
   return true;
 }
 
@@ -205,9 +277,9 @@ void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
 
 }  // namespace
 
-bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
+bool DecodeXml(ByteBuffer source, DecodedXml& out, std::string& error) {
   out = DecodedXml{};
-  std::string_view bytes = source;
+  std::string_view bytes = source.view();
   auto startsWith = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
   using namespace std::string_view_literals;
   if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("\0\0\0<"sv) ||
@@ -229,14 +301,16 @@ bool DecodeXml(std::string source, DecodedXml& out, std::string& error) {
   }
 
   if (utf16) {
-    if (!DecodeUtf16(bytes, bigEndian, out.utf8, error)) return false;
-    const std::string name = DeclaredEncoding(out.utf8);
+    std::string utf8;
+    if (!DecodeUtf16(bytes, bigEndian, utf8, error)) return false;
+    const std::string name = DeclaredEncoding(utf8);
     const Declared declared = Classify(name);
     if (declared != Declared::None && declared != Declared::Utf16) {
       error = "el documento está escrito en UTF-16 pero declara la codificación \""_cp1252 +
               Utf8ToCp1252(name) + "\"";
       return false;
     }
+    out.utf8 = ByteBuffer::CopyOf(utf8);
     out.encoding = bigEndian ? XmlEncoding::Utf16Be : XmlEncoding::Utf16Le;
     return true;
   }

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "data/ByteBuffer.h"
+
 namespace tz {
 
 enum class XmlEncoding { Utf8, Utf16Le, Utf16Be, Latin1, Cp1252, Ascii };
 
 struct DecodedXml {
-  std::string utf8;  // the whole document, without byte order mark
+  ByteBuffer utf8;  // the whole document, without byte order mark
   XmlEncoding encoding = XmlEncoding::Utf8;
   bool utf8Bom = false;  // a UTF-8 document that began with a byte order mark
 };
@@ -24,8 +26,9 @@ struct DecodedXml {
 // Decodes a whole document. On failure returns false and sets `error` to the
 // reason in Spanish, without the file name (e.g. "la codificación "EBCDIC" no
 // está admitida", "secuencia UTF-8 no válida en la línea 3").
-// Takes the bytes by value so that a UTF-8 document is not copied.
-bool DecodeXml(std::string bytes, DecodedXml& out, std::string& error);
+// Takes the bytes by value: a UTF-8 document becomes the result as it is, and an
+// eight-bit one is widened to UTF-8 within the same buffer, so neither is copied.
+bool DecodeXml(ByteBuffer bytes, DecodedXml& out, std::string& error);
 
 // UTF-8 text in `encoding`; UTF-16 always gets its byte order mark.
 std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom);

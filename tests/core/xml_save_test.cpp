@@ -110,6 +110,10 @@ std::vector<EncodingCase> EncodingCases() {
       {"windows-1252",
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!-- Exportación € ITACA -->\n"_cp1252,
        loadedRoot, "<?fin?>", newRoot("Institut – Algemesí €"_cp1252)},
+      // Runs of letters that widen to two and three bytes, and letters among the last bytes.
+      {"windows-1252 letters to the end",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<!--‘’“”€…–—™šœžŸƒ¡¿ÀÿÑñ-->\n"_cp1252,
+       loadedRoot, "\n<?fin ñ€?>"_cp1252, newRoot("Institut – Algemesí €"_cp1252)},
       // Markup around the root longer than the parser's in-place path keeps.
       {"long prolog and epilog",
        "<?xml version=\"1.0\"?>\n<!--" + std::string(70000, 'x') + "-->\n",
