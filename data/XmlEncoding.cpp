@@ -176,7 +176,9 @@ std::size_t Growth(std::string_view text, bool cp1252) {
     const std::uint64_t high = word & kHighBits;
     if (high == 0) continue;
     if (!cp1252) {
-      growth += static_cast<std::size_t>(std::popcount(high));
+      // One bit a byte, summed by a multiply: std::popcount is a library call
+      // on processors the build does not assume to count bits themselves.
+      growth += static_cast<std::size_t>(((high >> 7) * 0x0101010101010101ull) >> 56);
       continue;
     }
     for (int k = 0; k < 8; ++k) one(static_cast<unsigned char>(q[k]));
