@@ -59,6 +59,25 @@ TEST(XmlDocumentPaths, MalformedPathIsAnError) {
     EXPECT_THROW(doc.SelectNodes(path), Error) << path;
 }
 
+// A released list is gone for good: selecting it again is an error, not an
+// empty list; everything else reads as before, and a new load starts afresh.
+TEST(XmlDocumentPaths, ReleasedElementsCannotBeSelectedAgain) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  doc.Release({"/centro/aulas/aula"});
+  for (const char* path : {"/centro/aulas/aula", "/centro/aulas/aula/aula"}) {
+    EXPECT_THROW(doc.SelectNodes(path), Error) << path;
+    EXPECT_THROW(doc.CountNodes(path), Error) << path;
+    EXPECT_THROW(doc.SelectSingleNode(path), Error) << path;
+  }
+  EXPECT_EQ(doc.CountNodes("/centro/aulas"), 2u);
+  EXPECT_EQ(doc.CountNodes("/centro/aulas/aulas"), 0u);  // a longer name is another path
+  EXPECT_EQ(Codes(doc.SelectNodes("/centro/docentes/docente")), std::vector<std::string>{"D1"});
+  EXPECT_EQ(doc.SaveToString().find("<aula "), std::string::npos);
+  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 3u);
+}
+
 TEST(XmlDocumentPaths, AnEmptyDocumentHasNothing) {
   XmlDocument doc;
   EXPECT_TRUE(doc.DocumentElement().IsNull());
