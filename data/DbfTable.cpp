@@ -625,6 +625,12 @@ void DbfTable::Append() {
   t.state = Impl::State::Append;
 }
 
+void DbfTable::ReserveRows(long rows) {
+  Impl& t = *impl_;
+  t.CheckOpen();
+  if (rows > 0) t.records.Reserve(t.records.size() + static_cast<std::size_t>(rows) * t.Length());
+}
+
 void DbfTable::Edit() {
   Impl& t = *impl_;
   t.CheckOpen();

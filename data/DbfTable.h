@@ -88,7 +88,10 @@ class DbfTable {
   long RowCount() const;  // rows not marked deleted
 
   void Append();  // a new blank row at the end becomes current (written on Post)
-  void Edit();    // the current row
+  // Room in memory for `rows` more rows, taken at once: a table about to grow
+  // large is then not moved, and never held twice, while it grows.
+  void ReserveRows(long rows);
+  void Edit();  // the current row
   void Post();
   // Marks the current row deleted. The next row becomes current, or the
   // previous one when the last row was deleted; Eof when none is left.

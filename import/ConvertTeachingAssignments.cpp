@@ -77,19 +77,32 @@ void ConvertTeachingAssignments(ImportRun& run) {
   DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
   DbfTable subjects = run.tables.Open(WorkTable::AsigNomT, OpenMode::Exclusive);
 
-  const std::vector<XmlElement> contents = run.doc.SelectNodes(itaca::kContents);
+  // The contents are read first and then let go (no later step reads them),
+  // so that a large school's catalogue grows into their room, taken at once.
+  struct Class {
+    std::string subject, course, code;
+    const std::vector<Group>* groups;
+  };
   const auto groupsByCourse = GroupsByCourse(groups);
-  for (const XmlElement& content : contents) {
-    const std::string course = Attr(content, "curso");
-    const std::string code = Attr(content, "codigo");
-    const std::string subject = SubjectCode(subjects, content, code, run.state.TextLanguage);
+  std::vector<Class> catalogue;
+  long rows = 0;
+  for (const XmlElement& content : run.doc.SelectNodes(itaca::kContents)) {
+    std::string course = Attr(content, "curso");
+    std::string code = Attr(content, "codigo");
+    std::string subject = SubjectCode(subjects, content, code, run.state.TextLanguage);
     if (subject.empty()) continue;
     const auto courseGroups =
         groupsByCourse.find(StoredForm(WorkTable::GruposT, "CLAVECURSO", course));
     if (courseGroups == groupsByCourse.end()) continue;
-    for (const Group& group : courseGroups->second)
-      AppendClass(classes, subject, course, code, group);
+    catalogue.push_back(
+        {std::move(subject), std::move(course), std::move(code), &courseGroups->second});
+    rows += static_cast<long>(courseGroups->second.size());
   }
+  run.doc.Release({itaca::kContents});
+
+  classes.ReserveRows(rows);
+  for (const Class& c : catalogue)
+    for (const Group& group : *c.groups) AppendClass(classes, c.subject, c.course, c.code, group);
 }
 
 }  // namespace tz

@@ -40,11 +40,10 @@ struct ImportCounters {
 };
 
 struct ImportRun {
-  ImportRun(const XmlDocument& document, MainState& mainState, TableStore& runTables,
-            UserInterface& user)
+  ImportRun(XmlDocument& document, MainState& mainState, TableStore& runTables, UserInterface& user)
       : doc(document), state(mainState), tables(runTables), ui(user) {}
 
-  const XmlDocument& doc;
+  XmlDocument& doc;  // a step lets go of a list that no later step reads
   MainState& state;
   TableStore& tables;
   UserInterface& ui;

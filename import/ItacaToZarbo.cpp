@@ -33,7 +33,7 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& 
 // lists are let go once no later step reads them: the catalogue of classes and
 // the sessions then have that room (the sessions and the templates stay, as
 // the report and the template's code are read from them).
-void RunSteps(ImportRun& run, XmlDocument& doc) {
+void RunSteps(ImportRun& run) {
   ConvertTeachers(run);
   ConvertCoursesAndGroups(run);
   ConvertSubjects(run);
@@ -41,10 +41,9 @@ void RunSteps(ImportRun& run, XmlDocument& doc) {
   ConvertRooms(run);
   run.UsedSubjectCodes = {};  // read by the subject and occupation steps alone
   run.SeenSubjectNames = {};
-  doc.Release({itaca::kTeachers, itaca::kCourses, itaca::kTeachings, itaca::kCourseGroups,
-               itaca::kGroups, itaca::kOccupations, itaca::kRooms});
-  ConvertTeachingAssignments(run);
-  doc.Release({itaca::kContents});
+  run.doc.Release({itaca::kTeachers, itaca::kCourses, itaca::kTeachings, itaca::kCourseGroups,
+                   itaca::kGroups, itaca::kOccupations, itaca::kRooms});
+  ConvertTeachingAssignments(run);  // lets the contents go
   ConvertGroupTimetables(run);
   ConvertOccupationTimetables(run);
   RemoveIdleGroupsAndTeachers(run);
@@ -103,7 +102,7 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
         std::map<std::string, long> rows;
         try {
           tables.CheckNotHeld(RebuiltTables());
-          RunSteps(run, doc);
+          RunSteps(run);
           NoteTemplateCode(run);
           rows = CountRows(tables);
           tables.Commit();
