@@ -4,6 +4,17 @@
 #include <functional>
 
 namespace tz::dbf {
+namespace {
+
+void FetchAhead(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at);
+#else
+  (void)at;
+#endif
+}
+
+}  // namespace
 
 void LocateIndex::AppendPart(std::string& key, std::string_view value) {
   std::size_t size = value.size();
@@ -46,8 +57,20 @@ void LocateIndex::Rehash(std::size_t capacity) {
   }
 }
 
-void LocateIndex::Add(std::string_view key, long record) {
-  const std::uint32_t hash = Hash(key);
+void LocateIndex::Add(std::string_view key, long record) { AddHashed(Hash(key), record); }
+
+void LocateIndex::AddAll(const std::vector<std::uint32_t>& hashes,
+                         const std::vector<long>& records) {
+  Reserve(used_ + hashes.size());  // no rehash below, so the slots fetched stay put
+  constexpr std::size_t kAhead = 16;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    if (i + kAhead < hashes.size()) FetchAhead(&slots_[hashes[i + kAhead] & mask]);
+    AddHashed(hashes[i], records[i]);
+  }
+}
+
+void LocateIndex::AddHashed(std::uint32_t hash, long record) {
   if (const std::size_t at = Find(hash); at != kNone) {
     AddRecord(slots_[at], record);
     return;

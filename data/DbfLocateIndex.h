@@ -29,6 +29,11 @@ class LocateIndex {
   static void AppendPart(std::string& key, std::string_view value);
 
   void Reserve(std::size_t keys);
+  // Adds many rows at once (records ascending, hashes[i] = Hash of the key of
+  // records[i]): each slot is fetched a few rows ahead, so building an index
+  // on a large table does not wait on memory row after row.
+  void AddAll(const std::vector<std::uint32_t>& hashes, const std::vector<long>& records);
+  static std::uint32_t Hash(std::string_view key);
   std::size_t KeyCount() const { return used_; }  // distinct hashes, about the distinct keys
   void Add(std::string_view key, long record);
   void Remove(std::string_view key, long record);
@@ -67,7 +72,7 @@ class LocateIndex {
     std::uint32_t more = 0;
   };
 
-  static std::uint32_t Hash(std::string_view key);
+  void AddHashed(std::uint32_t hash, long record);
   std::size_t Find(std::uint32_t hash) const;
   void Erase(std::size_t at);
   void Rehash(std::size_t capacity);

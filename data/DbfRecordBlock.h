@@ -1,69 +1,51 @@
 // DbfRecordBlock: the records of an open table, in one block of memory.
 //
-// The block grows with realloc, so a large table moves by remapping its pages
-// instead of being copied, and is never resident twice while it grows; the
-// room reserved ahead costs nothing until it is written. Owns its memory.
+// The block is a ByteBuffer with room ahead: it grows with realloc, so a large
+// table moves by remapping its pages instead of being copied, and is never
+// resident twice while it grows; the room reserved ahead costs nothing until
+// it is written. Owns its memory.
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
+
+#include "data/ByteBuffer.h"
 
 namespace tz::dbf {
 
 class RecordBlock {
  public:
-  RecordBlock() = default;
-  ~RecordBlock() { std::free(data_); }
-  RecordBlock(const RecordBlock&) = delete;
-  RecordBlock& operator=(const RecordBlock&) = delete;
-  RecordBlock(RecordBlock&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
-  RecordBlock& operator=(RecordBlock&& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    return *this;
-  }
-
-  char* data() { return data_; }
-  const char* data() const { return data_; }
+  char* data() { return block_.data(); }
+  const char* data() const { return block_.data(); }
   std::size_t size() const { return size_; }
 
   void Append(const char* bytes, std::size_t count) {
     if (count == 0) return;
     Reserve(size_ + count);
-    std::memcpy(data_ + size_, bytes, count);
+    std::memcpy(block_.data() + size_, bytes, count);
     size_ += count;
   }
   void Reserve(std::size_t bytes) {
-    if (bytes <= capacity_) return;
-    const std::size_t grown = bytes > 2 * capacity_ ? bytes : 2 * capacity_;
-    void* moved = std::realloc(data_, grown);
-    if (!moved) throw std::bad_alloc();
-    data_ = static_cast<char*>(moved);
-    capacity_ = grown;
+    const std::size_t capacity = block_.size();
+    if (bytes <= capacity) return;
+    block_.Resize(bytes > 2 * capacity ? bytes : 2 * capacity);
   }
-  // Keeps the first `bytes` and gives the rest of the block back.
+  // Keeps the first `bytes` and gives the rest of the block back. Never
+  // throws: should the system refuse even to shrink it, the block stays larger.
   void Truncate(std::size_t bytes) {
     if (bytes >= size_) return;
     size_ = bytes;
-    if (bytes == 0) return Release();
-    if (void* shrunk = std::realloc(data_, bytes)) {
-      data_ = static_cast<char*>(shrunk);
-      capacity_ = bytes;
+    try {
+      block_.Resize(bytes);
+    } catch (const std::bad_alloc&) {
     }
   }
   void Release() { *this = RecordBlock(); }
 
  private:
-  char* data_ = nullptr;
+  ByteBuffer block_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 }  // namespace tz::dbf

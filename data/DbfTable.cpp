@@ -150,7 +150,8 @@ struct DbfTable::Impl {
   ComboByText combosByText;
   std::string scratchKey;   // reused so that index upkeep allocates no key per row
   std::string scratchText;  // a converted value of a candidate row, to confirm a Locate
-  mutable std::array<NameSlot, 64> nameSlots{};
+  static constexpr std::size_t kNameProbes = 4;
+  mutable std::array<NameSlot, 256> nameSlots{};
 
   // --- access ------------------------------------------------------------
 
@@ -165,14 +166,21 @@ struct DbfTable::Impl {
   }
 
   std::size_t ColumnOf(std::string_view name) const {
-    const auto at = reinterpret_cast<std::uintptr_t>(name.data());
-    NameSlot& slot = nameSlots[((at >> 3) ^ name.size()) % nameSlots.size()];
-    if (slot.data == name.data() && slot.size == name.size() &&
-        SameName(layout.columns[slot.column].name, name))
-      return slot.column;
+    // A text is looked for in a few slots from its home, so that the dozen
+    // names one loop uses do not keep pushing each other out.
+    const auto at = reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+    const std::size_t home = static_cast<std::size_t>((at * 0x9E3779B97F4A7C15ull) >> 56);
+    NameSlot* free = nullptr;
+    for (std::size_t k = 0; k < kNameProbes; ++k) {
+      NameSlot& slot = nameSlots[(home + k) % nameSlots.size()];
+      if (slot.data == name.data() && slot.size == name.size() &&
+          SameName(layout.columns[slot.column].name, name))
+        return slot.column;
+      if (!slot.data && !free) free = &slot;
+    }
     for (std::size_t i = 0; i < layout.columns.size(); ++i)
       if (SameName(layout.columns[i].name, name)) {
-        slot = {name.data(), name.size(), i};
+        *(free ? free : &nameSlots[home]) = {name.data(), name.size(), i};
         return i;
       }
     throw Error("La tabla " + table + " no tiene el campo " + std::string(name) + ".");
@@ -384,9 +392,16 @@ struct DbfTable::Impl {
 
   ComboIndex& NewIndex(const std::string& name, const std::vector<std::size_t>& columns) {
     ComboIndex combo{columns, {}, false};
-    combo.index.Reserve(static_cast<std::size_t>(live));
-    for (long r = 0; r < count; ++r)
-      if (!Deleted(r)) combo.index.Add(KeyOf(combo, Row(r), scratchKey), r);
+    std::vector<std::uint32_t> hashes;
+    std::vector<long> rows;
+    hashes.reserve(static_cast<std::size_t>(live));
+    rows.reserve(static_cast<std::size_t>(live));
+    for (long r = 0; r < count; ++r) {
+      if (Deleted(r)) continue;
+      hashes.push_back(dbf::LocateIndex::Hash(KeyOf(combo, Row(r), scratchKey)));
+      rows.push_back(r);
+    }
+    combo.index.AddAll(hashes, rows);
     return indexes.emplace(name, std::move(combo)).first->second;
   }
 
