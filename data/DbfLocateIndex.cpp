@@ -59,13 +59,12 @@ void LocateIndex::Rehash(std::size_t capacity) {
 
 void LocateIndex::Add(std::string_view key, long record) { AddHashed(Hash(key), record); }
 
-void LocateIndex::AddAll(const std::vector<std::uint32_t>& hashes,
-                         const std::vector<long>& records) {
-  Reserve(used_ + hashes.size());  // no rehash below, so the slots fetched stay put
+void LocateIndex::AddAll(const std::uint32_t* hashes, const long* records, std::size_t count) {
+  Reserve(used_ + count);  // no rehash below, so the slots fetched stay put
   constexpr std::size_t kAhead = 16;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = 0; i < hashes.size(); ++i) {
-    if (i + kAhead < hashes.size()) FetchAhead(&slots_[hashes[i + kAhead] & mask]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) FetchAhead(&slots_[hashes[i + kAhead] & mask]);
     AddHashed(hashes[i], records[i]);
   }
 }

@@ -29,10 +29,10 @@ class LocateIndex {
   static void AppendPart(std::string& key, std::string_view value);
 
   void Reserve(std::size_t keys);
-  // Adds many rows at once (records ascending, hashes[i] = Hash of the key of
-  // records[i]): each slot is fetched a few rows ahead, so building an index
-  // on a large table does not wait on memory row after row.
-  void AddAll(const std::vector<std::uint32_t>& hashes, const std::vector<long>& records);
+  // Adds `count` rows at once (records ascending, hashes[i] = Hash of the key
+  // of records[i]): each slot is fetched a few rows ahead, so building an
+  // index on a large table does not wait on memory row after row.
+  void AddAll(const std::uint32_t* hashes, const long* records, std::size_t count);
   static std::uint32_t Hash(std::string_view key);
   std::size_t KeyCount() const { return used_; }  // distinct hashes, about the distinct keys
   void Add(std::string_view key, long record);

@@ -392,16 +392,21 @@ struct DbfTable::Impl {
 
   ComboIndex& NewIndex(const std::string& name, const std::vector<std::size_t>& columns) {
     ComboIndex combo{columns, {}, false};
-    std::vector<std::uint32_t> hashes;
-    std::vector<long> rows;
-    hashes.reserve(static_cast<std::size_t>(live));
-    rows.reserve(static_cast<std::size_t>(live));
+    combo.index.Reserve(static_cast<std::size_t>(live));
+    constexpr std::size_t kBatch = 1024;  // rows hashed, then added, at a time
+    std::array<std::uint32_t, kBatch> hashes;
+    std::array<long, kBatch> rows;
+    std::size_t n = 0;
     for (long r = 0; r < count; ++r) {
-      if (Deleted(r)) continue;
-      hashes.push_back(dbf::LocateIndex::Hash(KeyOf(combo, Row(r), scratchKey)));
-      rows.push_back(r);
+      if (!Deleted(r)) {
+        hashes[n] = dbf::LocateIndex::Hash(KeyOf(combo, Row(r), scratchKey));
+        rows[n++] = r;
+      }
+      if (n == kBatch || (r + 1 == count && n > 0)) {
+        combo.index.AddAll(hashes.data(), rows.data(), n);
+        n = 0;
+      }
     }
-    combo.index.AddAll(hashes, rows);
     return indexes.emplace(name, std::move(combo)).first->second;
   }
 
