@@ -1,6 +1,9 @@
 #include "jobs/RunReport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
 
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
@@ -45,20 +48,30 @@ std::uint32_t RunReport::ReasonNumber(std::string_view reason) {
 }
 
 void RunReport::Add(Kind kind, std::string_view reason, std::string item) {
-  const std::uint32_t number = ReasonNumber(reason);
-  entries_.push_back({kind, number, std::move(item)});
+  Stored entry;
+  entry.kind = kind;
+  entry.reason = ReasonNumber(reason);
+  entry.text = static_cast<std::uint32_t>(texts_.size());
+  texts_.push_back(std::move(item));
+  entries_.push_back(entry);
 }
 
 void RunReport::Add(Kind kind, std::string_view reason, const XmlElement& element,
                     ItemAttributes attributes) {
-  const std::uint32_t number = ReasonNumber(reason);
-  entries_.push_back({kind, number, ElementRef{element, attributes}});
+  if (attributes.size() > UINT8_MAX) throw std::logic_error("too many attributes name an item");
+  Stored entry;
+  entry.kind = kind;
+  entry.reason = ReasonNumber(reason);
+  entry.element = element;
+  static constexpr const char* kNone[1] = {nullptr};  // an element named by nothing is still one
+  entry.attributes = attributes.empty() ? kNone : attributes.data();
+  entry.attributeCount = static_cast<std::uint8_t>(attributes.size());
+  entries_.push_back(entry);
 }
 
 std::string RunReport::ItemText(const Stored& entry) const {
-  if (const auto* text = std::get_if<std::string>(&entry.item)) return *text;
-  const ElementRef& ref = std::get<ElementRef>(entry.item);
-  return ElementItem(ref.element, ref.attributes);
+  if (!entry.attributes) return texts_[entry.text];
+  return ElementItem(entry.element, ItemAttributes(entry.attributes, entry.attributeCount));
 }
 
 std::vector<RunReport::Entry> RunReport::Entries() const {

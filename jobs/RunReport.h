@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "data/XmlDocument.h"
@@ -78,21 +77,23 @@ class RunReport {
  private:
   std::string title_;
   std::vector<std::pair<std::string, std::string>> facts_;
-  struct ElementRef {
-    XmlElement element;
-    ItemAttributes attributes;
-  };
+  // An entry as kept, in 32 bytes: its item is either texts_[text] or the
+  // element named by its attributes.
   struct Stored {
-    Kind kind;
-    std::uint32_t reason;  // in reasons_
-    std::variant<std::string, ElementRef> item;
+    XmlElement element;
+    const char* const* attributes = nullptr;
+    std::uint32_t reason = 0;  // in reasons_
+    std::uint32_t text = 0;    // in texts_, when there is no element
+    std::uint8_t attributeCount = 0;
+    Kind kind = Kind::LeftOut;
   };
   std::uint32_t ReasonNumber(std::string_view reason);
   std::string ItemText(const Stored& entry) const;
 
   std::map<std::string, long> rows_;
   std::vector<std::string> reasons_;  // each distinct reason once
-  std::deque<Stored> entries_;        // grows without moving what it holds
+  std::deque<std::string> texts_;
+  std::deque<Stored> entries_;  // grows without moving what it holds
   std::vector<std::shared_ptr<const void>> owners_;
 };
 
