@@ -196,6 +196,13 @@ void WriteNumericText(const FieldRef& field, char* out, const std::string& text)
 
 std::string FixedText(double value, int decimals) {
   if (value == 0) value = 0;
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // whole hours, the usual case
+    char whole[24];
+    std::string text(whole,
+                     std::to_chars(whole, whole + sizeof whole, static_cast<long long>(value)).ptr);
+    if (decimals > 0) text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
+    return text;
+  }
   // As printf's "%.*f" writes it, without its cost (a table write per session).
   char buffer[400];
   const auto written =

@@ -1,5 +1,5 @@
-#include <map>
-#include <utility>
+#include <string>
+#include <unordered_map>
 
 #include "data/Itaca.h"
 #include "import/CodeList.h"
@@ -56,7 +56,13 @@ void ConvertSubjects(ImportRun& run) {
   const char* nameAttribute = NameAttribute(run.state.TextLanguage);
   // The row each ITACA code and name went to: a content met again merges into
   // its own subject even when that subject's code is not the ITACA code.
-  std::map<std::pair<std::string, std::string>, std::string> codeOf;
+  // Keyed by code and name with a NUL between, which no XML text holds.
+  std::unordered_map<std::string, std::string> codeOf;
+  const auto codeAndName = [](const std::string& code, const std::string& name) {
+    std::string key = code;
+    key += '\0';
+    return key += name;
+  };
   for (const XmlElement& content : contents) {
     const std::string itacaCode = Attr(content, "codigo");
     Subject s{itacaCode, {}, {}, {}};
@@ -67,7 +73,7 @@ void ConvertSubjects(ImportRun& run) {
     }
     s.name = Attr(content, nameAttribute);
 
-    const auto earlier = codeOf.find({itacaCode, s.name});
+    const auto earlier = codeOf.find(codeAndName(itacaCode, s.name));
     if (earlier != codeOf.end()) {
       s.code = earlier->second;
       MergeSubject(table, s);
@@ -85,7 +91,7 @@ void ConvertSubjects(ImportRun& run) {
       continue;
     }
     used.insert(s.code);
-    codeOf.emplace(std::make_pair(itacaCode, s.name), s.code);
+    codeOf.emplace(codeAndName(itacaCode, s.name), s.code);
     NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", content, "codigo",
                    "contenido " + s.name);
     NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", s.name, content, {nameAttribute});

@@ -7,9 +7,9 @@
 
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "data/Cp1252Literal.h"
 #include "data/MainState.h"
@@ -21,8 +21,8 @@
 
 namespace tz {
 
-// The sorted, case-sensitive name lists of the subject and occupation steps.
-using NameList = std::set<std::string>;
+// The case-sensitive name lists of the subject and occupation steps.
+using NameList = std::unordered_set<std::string>;
 
 // Figures for the batch tool's summary.
 struct ImportCounters {
