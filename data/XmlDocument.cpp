@@ -680,7 +680,15 @@ void XmlDocument::Release(std::initializer_list<std::string_view> absolutePaths)
 }
 
 void XmlDocument::RemoveDocumentElement() {
-  if (pugi::xml_node root = impl_->doc.document_element()) impl_->doc.remove_child(root);
+  pugi::xml_document& doc = impl_->doc;
+  if (pugi::xml_node root = doc.document_element()) doc.remove_child(root);
+  // The markup around the root is kept as text (prolog, epilog): once its
+  // nodes go too, nothing points into the parsed text any more, and a
+  // document rebuilt from scratch does not hold the old one's text as well.
+  if (impl_->inPlaceText.size() > 0) {
+    while (const pugi::xml_node node = doc.first_child()) doc.remove_child(node);
+    impl_->inPlaceText = ByteBuffer();
+  }
 }
 
 XmlElement XmlDocument::AppendDocumentElement(std::string_view name) {
