@@ -107,9 +107,9 @@ void CloseTables(ExportTables& t) {
     table->Close();
 }
 
+// `doc` has no root by now: the new one takes its place.
 void BuildDocument(XmlDocument& doc, const Header& header, const std::string& exportDate,
                    ExportRun& run) {
-  doc.RemoveDocumentElement();
   XmlElement root = doc.AppendDocumentElement("centro");
   root.SetAttribute("codigo", header.codigo);
   root.SetAttribute("denominacion", header.denominacion);
@@ -166,6 +166,10 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
     result.report.SetFact("Plantilla horaria", state.SelectedTemplate);
     result.report.SetFact("Idioma", state.TextLanguage);
+    // Everything the run reads of the old document has been read: its
+    // elements and text go before the tables are, so the two are never held
+    // together. The markup around the root stays for the new document.
+    doc.RemoveDocumentElement();
 
     TableStore tables(state.WorkDir);
     try {
