@@ -305,10 +305,14 @@ std::string XmlElement::Name() const { return node_ ? Utf8ToCp1252(node_.name())
 
 namespace {
 
-// The attribute, or an error naming the element's path, its position and the attribute.
-pugi::xml_attribute RequiredAttribute(pugi::xml_node node, std::string_view name) {
+// The attribute, or an error naming the element's path, its position and the
+// attribute. With a hint, the search starts after the attribute found last.
+pugi::xml_attribute RequiredAttribute(pugi::xml_node node, std::string_view name,
+                                      pugi::xml_attribute* hint = nullptr) {
   RequireNode(node, "el atributo", name);
-  const pugi::xml_attribute attribute = node.attribute(Utf8Name(name).c_str());
+  const Utf8Name utf8(name);
+  const pugi::xml_attribute attribute =
+      hint ? node.attribute(utf8.c_str(), *hint) : node.attribute(utf8.c_str());
   if (!attribute)
     throw Error("Falta el atributo \"" + std::string(name) + "\" en el elemento " +
                 ElementPath(node) + " del documento ITACA.");
@@ -316,6 +320,13 @@ pugi::xml_attribute RequiredAttribute(pugi::xml_node node, std::string_view name
 }
 
 }  // namespace
+
+XmlAttributeReader::XmlAttributeReader(const XmlElement& element)
+    : node_(element.Node()), hint_(node_.first_attribute()) {}
+
+std::string XmlAttributeReader::Trimmed(std::string_view name) {
+  return Utf8ToCp1252(AllTrimView(RequiredAttribute(node_, name, &hint_).value()));
+}
 
 std::string XmlElement::Attribute(std::string_view name) const {
   return Utf8ToCp1252(RequiredAttribute(node_, name).value());

@@ -54,6 +54,20 @@ class XmlElement {
   pugi::xml_node node_;
 };
 
+// Reads several attributes of one element in turn, as XmlElement's
+// TrimmedAttribute does. Each search starts after the attribute found last, so
+// attributes read in the document's order cost a comparison or two each
+// instead of a walk from the first. Valid while the element is not changed.
+class XmlAttributeReader {
+ public:
+  explicit XmlAttributeReader(const XmlElement& element);
+  std::string Trimmed(std::string_view name);
+
+ private:
+  pugi::xml_node node_;
+  pugi::xml_attribute hint_;
+};
+
 class XmlDocument {
  public:
   XmlDocument();

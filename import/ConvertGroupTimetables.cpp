@@ -104,18 +104,19 @@ constexpr const char* kSessionItem[] = {"grupo", "curso",     "contenido",  "doc
 void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
                   RowsWithSessions& rowsWithSessions) {
   using Kind = RunReport::Kind;
-  if (Attr(element, "plantilla") != run.state.SelectedTemplate) {
+  XmlAttributeReader read(element);
+  if (Attr(read, "plantilla") != run.state.SelectedTemplate) {
     ++run.counters.groupSessionsOtherTemplate;
     run.report.Add(Kind::LeftOut, "sesión de grupo de otra plantilla"_cp1252, element,
                    kSessionItem);
     return;
   }
   // Codes as ASIGT, PROFT and AULAT store them, so that one that did not fit still matches.
-  Session s{StoredForm(WorkTable::AsigT, "CLAVE", Attr(element, "grupo")),
-            StoredForm(WorkTable::AsigT, "CLAVECURSO", Attr(element, "curso")),
-            StoredForm(WorkTable::AsigT, "ASIG_ITACA", Attr(element, "contenido")), "", ""};
-  const std::string document = StoredForm(WorkTable::ProfT, "DNI", Attr(element, "docente"));
-  const std::string roomCode = StoredForm(WorkTable::AulaT, "ABREV_ITACA", Attr(element, "aula"));
+  Session s{StoredForm(WorkTable::AsigT, "CLAVE", Attr(read, "grupo")),
+            StoredForm(WorkTable::AsigT, "CLAVECURSO", Attr(read, "curso")),
+            StoredForm(WorkTable::AsigT, "ASIG_ITACA", Attr(read, "contenido")), "", ""};
+  const std::string document = StoredForm(WorkTable::ProfT, "DNI", Attr(read, "docente"));
+  const std::string roomCode = StoredForm(WorkTable::AulaT, "ABREV_ITACA", Attr(read, "aula"));
   if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
     run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"_cp1252,

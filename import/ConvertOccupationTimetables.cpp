@@ -34,9 +34,10 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
                             const XmlElement& element) {
   // All three are read before the template is compared: a session of another
   // template without them is as wrong as one of the chosen template.
-  const std::string occupation = Attr(element, "ocupacion");
-  const std::string document = Attr(element, "docente");
-  const std::string templateCode = Attr(element, "plantilla");
+  XmlAttributeReader read(element);
+  const std::string occupation = Attr(read, "ocupacion");
+  const std::string document = Attr(read, "docente");
+  const std::string templateCode = Attr(read, "plantilla");
   using Kind = RunReport::Kind;
   if (run.OnlySelectedTemplate && templateCode != run.state.SelectedTemplate) {
     ++run.counters.occupationSessionsOtherTemplate;

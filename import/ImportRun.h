@@ -58,6 +58,10 @@ struct ImportRun {
 inline std::string Attr(const XmlElement& element, const char* name) {
   return element.TrimmedAttribute(name);
 }
+// The same for a step that reads several attributes of each of many elements.
+inline std::string Attr(XmlAttributeReader& element, const char* name) {
+  return element.Trimmed(name);
+}
 
 // Valencian texts only for the exact text "VALENCIÁ".
 inline bool IsValencian(const std::string& language) { return language == kValencian; }

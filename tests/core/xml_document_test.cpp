@@ -137,6 +137,27 @@ TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
   }
 }
 
+// The reader finds every attribute whatever the order it is asked in, and a
+// missing one is the same error as from the element itself.
+TEST(XmlDocumentAttributes, AReaderFindsAttributesInAnyOrder) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.LoadBytes("<s a=' 1 ' b='2' c='3' d='4'/>", "s.xml"));
+  XmlAttributeReader read(doc.DocumentElement());
+  std::string seen;
+  for (const char* name : {"a", "c", "d", "b", "a", "d", "d", "c"}) seen += read.Trimmed(name);
+  EXPECT_EQ(seen, "13421443");
+  try {
+    (void)read.Trimmed("e");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Falta el atributo \"e\" en el elemento /s nº 1 del documento ITACA."_cp1252);
+  }
+  EXPECT_EQ(read.Trimmed("b"), "2");
+  XmlAttributeReader none{XmlElement()};
+  EXPECT_THROW((void)none.Trimmed("a"), Error);
+}
+
 TEST(XmlDocumentAttributes, ReadingFromAMissingElementIsAnError) {
   XmlDocument doc;
   EXPECT_FALSE(XmlElement().HasAttribute("codigo"));
