@@ -1,7 +1,8 @@
 // ConvertTeachingAssignments: ASIGT anew, the catalogue of classes the school
 // could teach: one row per contenido and group of its course, with four
 // provisional one-hour sessions and neither teacher nor room. The group
-// timetable step turns it into the classes of the chosen template.
+// timetable step turns it into the classes of the chosen template. The last
+// step to read the contents, it lets them go.
 #include <string>
 #include <unordered_map>
 #include <vector>
