@@ -63,6 +63,9 @@ void ConvertSubjects(ImportRun& run) {
     key += '\0';
     return key += name;
   };
+  codeOf.reserve(contents.size());  // grown once, not rehashed on the way
+  used.reserve(used.size() + contents.size());
+  seen.reserve(seen.size() + contents.size());
   for (const XmlElement& content : contents) {
     const std::string itacaCode = Attr(content, "codigo");
     Subject s{itacaCode, {}, {}, {}};
