@@ -79,6 +79,7 @@ void LocateIndex::AddHashed(std::uint32_t hash, long record) {
   std::size_t i = hash & mask;
   while (slots_[i].first >= 0) i = (i + 1) & mask;
   slots_[i] = Slot{hash, static_cast<std::int32_t>(record), 0};
+  mostRows_ = std::max<std::size_t>(mostRows_, 1);
   ++used_;
 }
 
@@ -141,6 +142,7 @@ void LocateIndex::AddRecord(Slot& slot, long row) {
     const auto at = std::lower_bound(more.begin(), more.end(), record);
     if (*at != record) more.insert(at, record);
   }
+  mostRows_ = std::max(mostRows_, 1 + more.size());
 }
 
 void LocateIndex::RemoveRecord(Slot& slot, long row) {

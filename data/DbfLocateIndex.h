@@ -35,6 +35,8 @@ class LocateIndex {
   void AddAll(const std::uint32_t* hashes, const long* records, std::size_t count);
   static std::uint32_t Hash(std::string_view key);
   std::size_t KeyCount() const { return used_; }  // distinct hashes, about the distinct keys
+  // The most rows one hash has had (never lowered: removals leave it as it was).
+  std::size_t MostRowsPerKey() const { return mostRows_; }
   void Add(std::string_view key, long record);
   void Remove(std::string_view key, long record);
 
@@ -85,6 +87,7 @@ class LocateIndex {
 
   std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
   std::size_t used_ = 0;
+  std::size_t mostRows_ = 0;
   std::vector<std::vector<std::int32_t>> overflow_;
   std::vector<std::uint32_t> freeOverflow_;
 };

@@ -358,11 +358,14 @@ struct DbfTable::Impl {
   // An index's keys are nearly unique when it has few rows per key; one on
   // some of a field list's fields then answers the whole list for the cost of
   // a comparison or two, and saves building and keeping another index.
+  // No key may have many rows either, or a lookup of that one key would walk them all.
   static constexpr std::size_t kNearlyUniqueRows = 2;
+  static constexpr std::size_t kMostRowsOfAKey = 64;
 
   bool NearlyUnique(const ComboIndex& combo) const {
     return static_cast<std::size_t>(live) <=
-           kNearlyUniqueRows * std::max<std::size_t>(1, combo.index.KeyCount());
+               kNearlyUniqueRows * std::max<std::size_t>(1, combo.index.KeyCount()) &&
+           combo.index.MostRowsPerKey() <= kMostRowsOfAKey;
   }
 
   Lookup LookupFor(std::vector<std::size_t> columns) {
