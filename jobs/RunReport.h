@@ -65,7 +65,7 @@ class RunReport {
 
   const std::string& Title() const { return title_; }
   const std::map<std::string, long>& Rows() const { return rows_; }
-  std::vector<Entry> Entries() const;
+  std::vector<Entry> Entries() const;  // built on each call, the elements named then
   long Count(Kind kind) const;
   long Count(Kind kind, const std::string& reason) const;
   // The reasons of one kind with their counts, in the order they first occurred.
