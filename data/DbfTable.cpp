@@ -401,15 +401,15 @@ struct DbfTable::Impl {
     std::array<long, kBatch> rows;
     std::size_t n = 0;
     for (long r = 0; r < count; ++r) {
-      if (!Deleted(r)) {
-        hashes[n] = dbf::LocateIndex::Hash(KeyOf(combo, Row(r), scratchKey));
-        rows[n++] = r;
-      }
-      if (n == kBatch || (r + 1 == count && n > 0)) {
+      if (Deleted(r)) continue;
+      hashes[n] = dbf::LocateIndex::Hash(KeyOf(combo, Row(r), scratchKey));
+      rows[n++] = r;
+      if (n == kBatch) {
         combo.index.AddAll(hashes.data(), rows.data(), n);
         n = 0;
       }
     }
+    combo.index.AddAll(hashes.data(), rows.data(), n);
     return indexes.emplace(name, std::move(combo)).first->second;
   }
 

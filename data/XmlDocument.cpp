@@ -678,13 +678,8 @@ XmlElement XmlDocument::DocumentElement() const {
 
 void XmlDocument::Release(std::initializer_list<std::string_view> absolutePaths) {
   for (std::string_view path : absolutePaths) {
-    std::vector<pugi::xml_node> found;
-    auto collect = [&](pugi::xml_node n) {
-      found.push_back(n);
-      return true;
-    };
-    Walk(impl_->doc, impl_->StepsOf(path), 0, collect);
-    for (pugi::xml_node n : found) n.parent().remove_child(n);
+    for (const XmlElement& element : SelectNodes(path))
+      element.Node().parent().remove_child(element.Node());
     impl_->released.emplace_back(path);
   }
   os::ReturnFreedMemory();

@@ -1,7 +1,6 @@
 #include "data/XmlEncoding.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -178,7 +177,7 @@ std::size_t Growth(std::string_view text, bool cp1252) {
     if (!cp1252) {
       // One bit a byte, summed by a multiply: std::popcount is a library call
       // on processors the build does not assume to count bits themselves.
-      growth += static_cast<std::size_t>(((high >> 7) * 0x0101010101010101ull) >> 56);
+      growth += static_cast<std::size_t>(((high >> 7) * kLowBits) >> 56);
       continue;
     }
     for (int k = 0; k < 8; ++k) one(static_cast<unsigned char>(q[k]));

@@ -4,8 +4,8 @@
 // every further teacher gets a row of its own, and classes without a session
 // go. The user may instead keep the catalogue (all templates); the answer is
 // left in run.OnlySelectedTemplate for the later steps.
-#include <string>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 

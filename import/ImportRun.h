@@ -5,10 +5,7 @@
 // file (see Steps.h).
 #pragma once
 
-#include <initializer_list>
-#include <map>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 
 #include "data/Cp1252Literal.h"
