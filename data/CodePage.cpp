@@ -1,5 +1,8 @@
 #include "data/CodePage.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tz {
 namespace {
 
@@ -83,17 +86,16 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   return extra + 1;
 }
 
-namespace {
-
-// Length of the ASCII run that starts at `i`: most text is ASCII, and copying
-// it whole is what keeps the converters off the profile.
 std::size_t AsciiRun(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t j = i;
+  for (std::uint64_t word; j + 8 <= text.size(); j += 8) {
+    std::memcpy(&word, text.data() + j, 8);
+    if (word & kHighBits) break;
+  }
   while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80) ++j;
   return j - i;
 }
-
-}  // namespace
 
 bool IsAscii(std::string_view text) { return AsciiRun(text, 0) == text.size(); }
 

@@ -37,6 +37,9 @@ constexpr unsigned char UnicodeToCp1252(char32_t codePoint) {
 
 // True when every byte is below 0x80: such text is the same in both encodings.
 bool IsAscii(std::string_view text);
+// Length of the ASCII run that starts at `i`: most text is ASCII, and copying
+// it whole is what keeps the converters off the profile.
+std::size_t AsciiRun(std::string_view text, std::size_t i);
 
 // UTF-8 primitives shared by the converters.
 void AppendUtf8(std::string& out, char32_t codePoint);

@@ -367,6 +367,12 @@ std::string EncodeXml(std::string_view utf8, XmlEncoding encoding, bool utf8Bom)
   out.reserve(utf16 ? utf8.size() * 2 + 2 : utf8.size());
   if (utf16) AppendUtf16(out, 0xFEFF, bigEndian);
   for (std::size_t i = 0; i < utf8.size();) {
+    if (!utf16) {  // the same bytes in every single-byte encoding
+      const std::size_t run = AsciiRun(utf8, i);
+      out.append(utf8, i, run);
+      i += run;
+      if (i == utf8.size()) break;
+    }
     char32_t cp;
     std::size_t len = DecodeUtf8(utf8, i, cp);
     if (len == 0) {

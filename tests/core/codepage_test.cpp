@@ -7,6 +7,7 @@
 #include "data/CodePage.h"
 #include "data/Cp1252Literal.h"
 #include "data/DbfTable.h"
+#include "data/XmlEncoding.h"
 #include "support/TestSupport.h"
 
 namespace tz {
@@ -20,6 +21,26 @@ TEST(CodePage, EveryByteSurvivesTheTripThroughUtf8) {
     const std::string utf8 = Cp1252ToUtf8(byte);
     EXPECT_EQ(Utf8ToCp1252(utf8), byte) << "byte " << b;
     EXPECT_EQ(UnicodeToCp1252(Cp1252ToUnicode(static_cast<unsigned char>(b))), b) << "byte " << b;
+  }
+}
+
+// The converters skip ASCII eight bytes at a time: a letter beyond it is
+// found wherever it falls in a word, and the bytes around it come through.
+TEST(CodePage, ALetterBeyondAsciiIsFoundAtEveryPositionOfALongText) {
+  const std::string plain(21, 'a');
+  EXPECT_TRUE(IsAscii(plain));
+  for (std::size_t at = 0; at < plain.size(); ++at) {
+    std::string cp1252 = plain;
+    cp1252[at] = '\xC0';  // "À"
+    std::string utf8 = plain.substr(0, at) + "\xC3\x80" + plain.substr(at + 1);
+    EXPECT_FALSE(IsAscii(cp1252)) << at;
+    EXPECT_EQ(AsciiRun(cp1252, 0), at);
+    EXPECT_EQ(Cp1252ToUtf8(cp1252), utf8) << at;
+    EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << at;
+    EXPECT_EQ(EncodeXml(utf8, XmlEncoding::Latin1, false), cp1252) << at;
+    EXPECT_EQ(EncodeXml(utf8, XmlEncoding::Ascii, false),
+              plain.substr(0, at) + "&#192;" + plain.substr(at + 1))
+        << at;
   }
 }
 
