@@ -136,6 +136,7 @@ struct DbfTable::Impl {
   std::string header;     // the file's header bytes, as read
   FileLock lock;
   dbf::Layout layout;
+  bool layoutWritable = false;  // of the layout, asked once: rows are written by the thousand
   TableCodePage codePage = TableCodePage::Windows1252;  // of the text read
   dbf::RecordBlock records;
   std::string blank;
@@ -221,7 +222,7 @@ struct DbfTable::Impl {
     if (inMemory || !lock.Writable())
       throw Error("No se puede escribir en la tabla " + table +
                   ": está abierta solo para lectura."_cp1252);
-    if (!dbf::IsWritable(layout))
+    if (!layoutWritable)
       throw Error("No se puede escribir en la tabla " + table +
                   ": la hizo otro programa en un formato que solo se lee.");
   }
@@ -454,6 +455,7 @@ struct DbfTable::Impl {
 
   void Load(std::string bytes) {
     layout = dbf::ParseLayout(bytes, table);
+    layoutWritable = dbf::IsWritable(layout);
     header.assign(bytes, 0, layout.headerLength);
     // Another program's table may hold its text in a DOS code page (language-driver byte).
     codePage = CodePageOfLanguageDriver(static_cast<unsigned char>(bytes[kLanguageDriverOffset]));
