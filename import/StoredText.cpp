@@ -21,10 +21,8 @@ int FieldWidth(WorkTable table, const char* field) {
 bool LosesCharacters(const XmlElement& element, const char* attribute) {
   const pugi::xml_attribute raw = element.Node().attribute(attribute);
   if (!raw) return false;
-  const std::string_view value = raw.value();
-  if (IsAscii(value)) return false;
-  const std::string utf8(value);
-  return Cp1252ToUtf8(Utf8ToCp1252(utf8)) != utf8;
+  const std::string_view utf8 = raw.value();
+  return !IsAscii(utf8) && Cp1252ToUtf8(Utf8ToCp1252(utf8)) != utf8;
 }
 
 }  // namespace
