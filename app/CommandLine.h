@@ -1,4 +1,4 @@
-// CommandLine: the shared parsing of data/CommandLine.h with Qt's strings.
+// CommandLine: the shared parsing of frontend/CommandLine.h with Qt's strings.
 #pragma once
 
 #include <QString>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "data/CommandLine.h"
+#include "frontend/CommandLine.h"
 
 using tz::JobPanel;
 

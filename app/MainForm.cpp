@@ -26,7 +26,7 @@
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
 #include "app/WindowEmbedding.h"
-#include "data/ProfileWriter.h"
+#include "zarbowin/ProfileWriter.h"
 #include "export/ZarboToItaca.h"
 #include "help/HelpTopics.h"
 #include "import/ItacaToZarbo.h"

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "jobs/JobOutcome.h"
 
 class GradientPanel;

@@ -10,8 +10,8 @@
 
 #include <QDialog>
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "templates/TemplateModel.h"
 
 class GradientPanel;

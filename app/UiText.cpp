@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include "data/CodePage.h"
+#include "text/CodePage.h"
 
 namespace ui {
 

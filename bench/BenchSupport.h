@@ -22,8 +22,8 @@
 #include <system_error>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 #include "tools/lib/SchoolGenerator.h"
 
 namespace tz::bench {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/DbfTable.h"
-#include "data/WorkTables.h"
+#include "dbf/DbfTable.h"
+#include "zarbowin/WorkTables.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "BenchSupport.h"
-#include "data/MainState.h"
+#include "frontend/MainState.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
 #include "tools/lib/SampleSolution.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "data/Cp1252Literal.h"
-#include "data/MainState.h"
-#include "data/TableStore.h"
-#include "data/XmlDocument.h"
+#include "text/Cp1252Literal.h"
+#include "frontend/MainState.h"
+#include "zarbowin/TableStore.h"
+#include "xml/XmlDocument.h"
 #include "import/ItacaToZarbo.h"
 #include "import/Steps.h"
 #include "jobs/TimeSlots.h"

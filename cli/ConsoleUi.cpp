@@ -3,8 +3,8 @@
 #include <ostream>
 #include <utility>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 #include "templates/TemplateModel.h"
 
 namespace tz::cli {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "data/UserInterface.h"
+#include "frontend/UserInterface.h"
 
 namespace tz::cli {
 

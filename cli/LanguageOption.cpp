@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/MainState.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "frontend/MainState.h"
 
 namespace tz::cli {
 namespace {

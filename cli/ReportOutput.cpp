@@ -3,7 +3,8 @@
 #include <exception>
 #include <ostream>
 
-#include "data/CodePage.h"
+#include "text/CodePage.h"
+#include "os/PathText.h"
 
 namespace tz::cli {
 

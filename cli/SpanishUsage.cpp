@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 
 namespace tz::cli {
 namespace {

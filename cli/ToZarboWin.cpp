@@ -9,10 +9,11 @@
 #include "cli/ConsoleUi.h"
 #include "cli/LanguageOption.h"
 #include "cli/ReportOutput.h"
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/MainState.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "frontend/MainState.h"
 #include "import/ItacaToZarbo.h"
+#include "os/PathText.h"
 
 namespace tz::cli {
 namespace {

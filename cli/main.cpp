@@ -6,7 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SpanishUsage.h"
-#include "data/platform/Os.h"
+#include "os/Os.h"
 
 int main(int argc, char** argv) {
   // UTF-8 in and out, on Windows too.

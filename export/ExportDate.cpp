@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "data/platform/Os.h"
+#include "os/Os.h"
 
 namespace tz {
 

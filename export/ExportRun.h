@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/XmlDocument.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "xml/XmlDocument.h"
 #include "export/ZarboToItaca.h"
 #include "jobs/RunReport.h"
 

@@ -2,8 +2,8 @@
 // work-table codes turned back into the ITACA codes kept beside them.
 #include <string>
 
-#include "data/Cp1252Literal.h"
-#include "data/Itaca.h"
+#include "text/Cp1252Literal.h"
+#include "itaca/Itaca.h"
 #include "export/ExportRun.h"
 #include "jobs/TableRows.h"
 

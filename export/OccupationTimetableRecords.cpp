@@ -2,8 +2,8 @@
 // SOLUC (a teacher's non-teaching hour), in ITACA's codes.
 #include <string>
 
-#include "data/Cp1252Literal.h"
-#include "data/Itaca.h"
+#include "text/Cp1252Literal.h"
+#include "itaca/Itaca.h"
 #include "export/ExportRun.h"
 
 namespace tz {

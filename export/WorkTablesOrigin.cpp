@@ -2,14 +2,15 @@
 
 #include <set>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
-#include "data/TextHelpers.h"
-#include "data/WorkDirectory.h"
-#include "data/WorkTables.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkDirectory.h"
+#include "zarbowin/WorkTables.h"
+#include "os/PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace tz {
 

@@ -4,18 +4,19 @@
 #include <string>
 #include <system_error>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
-#include "data/TableStore.h"
-#include "data/TextHelpers.h"
-#include "data/WorkDirectory.h"
-#include "data/XmlDocument.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
+#include "zarbowin/TableStore.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkDirectory.h"
+#include "xml/XmlDocument.h"
 #include "export/ExportRun.h"
 #include "export/WorkTablesOrigin.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
+#include "os/PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "export/ExportDate.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/RunReport.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 
 namespace tz::fuzz {
 

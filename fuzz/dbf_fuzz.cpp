@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
 
 namespace {
 

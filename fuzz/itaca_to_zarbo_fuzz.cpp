@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/WorkTables.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "zarbowin/WorkTables.h"
 #include "import/ItacaToZarbo.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "data/Error.h"
-#include "data/XmlDocument.h"
+#include "text/Error.h"
+#include "xml/XmlDocument.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
 #include "support/SmallSchool.h"

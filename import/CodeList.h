@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "data/TextHelpers.h"
+#include "text/TextHelpers.h"
 
 namespace tz {
 

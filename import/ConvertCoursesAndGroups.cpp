@@ -1,6 +1,6 @@
 #include <map>
 
-#include "data/Itaca.h"
+#include "itaca/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/Itaca.h"
+#include "text/Cp1252Literal.h"
+#include "itaca/Itaca.h"
 #include "import/Questions.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
 #include "jobs/TableRows.h"

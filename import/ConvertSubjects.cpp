@@ -1,7 +1,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "data/Itaca.h"
+#include "itaca/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"

@@ -1,4 +1,4 @@
-#include "data/Itaca.h"
+#include "itaca/Itaca.h"
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/Itaca.h"
+#include "itaca/Itaca.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
 

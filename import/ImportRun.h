@@ -8,12 +8,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "data/Cp1252Literal.h"
-#include "data/MainState.h"
-#include "data/TableStore.h"
-#include "data/TextHelpers.h"
-#include "data/UserInterface.h"
-#include "data/XmlDocument.h"
+#include "text/Cp1252Literal.h"
+#include "frontend/MainState.h"
+#include "zarbowin/TableStore.h"
+#include "text/TextHelpers.h"
+#include "frontend/UserInterface.h"
+#include "xml/XmlDocument.h"
 #include "jobs/RunReport.h"
 
 namespace tz {

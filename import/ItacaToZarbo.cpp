@@ -2,17 +2,18 @@
 
 #include <memory>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
-#include "data/WorkDirectory.h"
-#include "data/WorkTables.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
+#include "zarbowin/WorkDirectory.h"
+#include "zarbowin/WorkTables.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
 #include "templates/TemplateModel.h"
+#include "os/PathText.h"
 
 namespace tz {
 namespace {

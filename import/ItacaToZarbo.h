@@ -1,8 +1,8 @@
 // RunItacaToZarbo: the ITACA to ZarboWin job, from the file choice to "Proceso finalizado".
 #pragma once
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "import/ImportRun.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/RunReport.h"

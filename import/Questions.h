@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "data/Cp1252Literal.h"
+#include "text/Cp1252Literal.h"
 
 namespace tz {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
 #include "import/Steps.h"
 
 namespace tz {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
 
 namespace tz {
 namespace {

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "data/WorkTables.h"
+#include "zarbowin/WorkTables.h"
 #include "import/ImportRun.h"
 
 namespace tz {

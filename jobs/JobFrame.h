@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "jobs/JobOutcome.h"
 #include "jobs/RunReport.h"
 

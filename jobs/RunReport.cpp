@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/TextHelpers.h"
-#include "data/FileReplacement.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/TextHelpers.h"
+#include "os/FileReplacement.h"
+#include "os/PathText.h"
 
 namespace tz {
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace tz {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "data/DbfTable.h"
+#include "dbf/DbfTable.h"
 
 namespace tz {
 

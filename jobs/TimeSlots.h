@@ -4,8 +4,8 @@
 // the import for ZarboWin to place classes, the export to read the slots back.
 #pragma once
 
-#include "data/MainState.h"
-#include "data/TableStore.h"
+#include "frontend/MainState.h"
+#include "zarbowin/TableStore.h"
 
 namespace tz {
 

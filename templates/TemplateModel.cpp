@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Itaca.h"
-#include "data/TextHelpers.h"
-#include "data/WorkDirectory.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "itaca/Itaca.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkDirectory.h"
+#include "os/PathText.h"
 
 namespace tz {
 namespace {

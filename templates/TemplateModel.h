@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/MainState.h"
-#include "data/UserInterface.h"
-#include "data/XmlDocument.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
+#include "xml/XmlDocument.h"
 
 namespace tz {
 

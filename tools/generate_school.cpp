@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
 #include "tools/lib/SchoolGenerator.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 #include "tools/lib/SampleSolution.h"
 
 namespace {

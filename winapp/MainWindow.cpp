@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "data/ProfileWriter.h"
+#include "zarbowin/ProfileWriter.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
 #include "winapp/ControlIds.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/CommandLine.h"
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "frontend/CommandLine.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 #include "jobs/JobOutcome.h"
 #include "winapp/HelpBridge.h"
 #include "winapp/Layout.h"

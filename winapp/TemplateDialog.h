@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
-#include "data/MainState.h"
-#include "data/UserInterface.h"
-#include "data/XmlDocument.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
+#include "xml/XmlDocument.h"
 #include "templates/TemplateModel.h"
 #include "winapp/Layout.h"
 

@@ -1,6 +1,6 @@
 #include "winapp/WinText.h"
 
-#include "data/CodePage.h"
+#include "text/CodePage.h"
 
 namespace win {
 

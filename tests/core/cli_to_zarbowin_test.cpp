@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
+#include "text/Cp1252Literal.h"
 #include "support/TestSupport.h"
 
 namespace tz {

@@ -4,11 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/XmlEncoding.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "xml/XmlEncoding.h"
 #include "support/TestSupport.h"
+#include "os/PathText.h"
 
 namespace tz {
 namespace {

@@ -3,12 +3,12 @@
 // dbfread and GDAL's ogr2ogr).
 #include <gtest/gtest.h>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
-#include "data/WorkTables.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkTables.h"
 #include "support/TestSupport.h"
 
 namespace tz {

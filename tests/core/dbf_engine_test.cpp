@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/WorkTables.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "zarbowin/WorkTables.h"
 #include "support/TestSupport.h"
 
 namespace tz {

@@ -8,9 +8,9 @@
 #include <limits>
 #include <random>
 
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
 #include "support/TestSupport.h"
 
 namespace tz {

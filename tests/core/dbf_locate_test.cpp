@@ -8,9 +8,9 @@
 #include <random>
 #include <set>
 
-#include "data/DbfLocateIndex.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
+#include "dbf/DbfLocateIndex.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
 #include "support/TestSupport.h"
 
 namespace tz {

@@ -1,9 +1,9 @@
 // Table opens exclude each other through OS file locks, in this process and across processes.
 #include <gtest/gtest.h>
 
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/FileLock.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "os/FileLock.h"
 #include "support/TestSupport.h"
 
 namespace tz {

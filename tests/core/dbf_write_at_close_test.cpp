@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/DbfTable.h"
-#include "data/Error.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
 #include "support/TestSupport.h"
 
 namespace tz {

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "os/SystemError.h"
 
 namespace tz {
 namespace {

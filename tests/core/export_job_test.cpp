@@ -16,14 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/WorkTables.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "zarbowin/WorkTables.h"
 #include "export/ExportDate.h"
 #include "export/ZarboToItaca.h"
 #include "jobs/RunReport.h"
 #include "support/TestSupport.h"
+#include "os/PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
-#include "data/TextHelpers.h"
-#include "data/XmlDocument.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
+#include "text/TextHelpers.h"
+#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "tools/lib/SchoolGenerator.h"
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/FileLock.h"
-#include "data/WorkTables.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "os/FileLock.h"
+#include "zarbowin/WorkTables.h"
 #include "import/ItacaToZarbo.h"
 #include "support/TestSupport.h"
+#include "os/PathText.h"
 
 namespace tz {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
 #include "import/Steps.h"
 #include "support/ImportFixture.h"
 

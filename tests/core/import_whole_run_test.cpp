@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/WorkTables.h"
+#include "text/Cp1252Literal.h"
+#include "zarbowin/WorkTables.h"
 #include "import/ItacaToZarbo.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "data/ProfileWriter.h"
+#include "zarbowin/ProfileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/Itaca.h"
-#include "data/TextHelpers.h"
-#include "data/XmlDocument.h"
+#include "text/CodePage.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "itaca/Itaca.h"
+#include "text/TextHelpers.h"
+#include "xml/XmlDocument.h"
 #include "export/ZarboToItaca.h"
 #include "import/ItacaToZarbo.h"
 #include "support/TestSupport.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/XmlDocument.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "xml/XmlDocument.h"
 #include "jobs/RunReport.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/Error.h"
+#include "text/Error.h"
 #include "import/Steps.h"
 
 namespace tz {

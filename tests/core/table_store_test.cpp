@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/TableStore.h"
+#include "text/CodePage.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "zarbowin/TableStore.h"
 #include "support/TestSupport.h"
+#include "os/PathText.h"
 
 namespace tz {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/FileLock.h"
-#include "data/WorkTables.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "os/FileLock.h"
+#include "zarbowin/WorkTables.h"
 #include "support/TestSupport.h"
 #include "templates/TemplateModel.h"
 

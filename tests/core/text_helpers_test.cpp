@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
 
 namespace tz {
 namespace {

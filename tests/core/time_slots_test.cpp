@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/TableStore.h"
-#include "data/WorkTables.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "zarbowin/TableStore.h"
+#include "zarbowin/WorkTables.h"
 #include "jobs/TimeSlots.h"
 #include "support/TestSupport.h"
 

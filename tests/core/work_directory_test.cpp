@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/FileLock.h"
-#include "data/TableStore.h"
-#include "data/WorkDirectory.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "os/FileLock.h"
+#include "zarbowin/TableStore.h"
+#include "zarbowin/WorkDirectory.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/XmlDocument.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "xml/XmlDocument.h"
 #include "support/TestSupport.h"
 
 namespace tz {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/Cp1252Literal.h"
-#include "data/DbfTable.h"
-#include "data/WorkTables.h"
+#include "text/Cp1252Literal.h"
+#include "dbf/DbfTable.h"
+#include "zarbowin/WorkTables.h"
 
 namespace guitest {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data/FileLock.h"
+#include "os/FileLock.h"
 
 int main() {
   int count = 0;

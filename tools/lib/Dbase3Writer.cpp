@@ -6,10 +6,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
+#include "os/PathText.h"
 
 namespace fs = std::filesystem;
 

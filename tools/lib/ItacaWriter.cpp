@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "data/CodePage.h"
-#include "data/Cp1252Literal.h"
-#include "data/TextHelpers.h"
+#include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
+#include "text/TextHelpers.h"
 
 namespace tz::tools {
 namespace {

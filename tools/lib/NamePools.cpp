@@ -1,6 +1,6 @@
 #include "tools/lib/NamePools.h"
 
-#include "data/Cp1252Literal.h"
+#include "text/Cp1252Literal.h"
 
 namespace tz::tools {
 

@@ -7,12 +7,13 @@
 #include <system_error>
 #include <vector>
 
-#include "data/CodePage.h"
-#include "data/DbfTable.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
-#include "data/WorkDirectory.h"
+#include "text/CodePage.h"
+#include "dbf/DbfTable.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkDirectory.h"
 #include "tools/lib/Dbase3Writer.h"
+#include "os/PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
-#include "data/Cp1252Literal.h"
-#include "data/Error.h"
-#include "data/TextHelpers.h"
+#include "text/Cp1252Literal.h"
+#include "text/Error.h"
+#include "text/TextHelpers.h"
 #include "tools/lib/NamePools.h"
 #include "tools/lib/Random.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/UserInterface.h"
+#include "frontend/UserInterface.h"
 
 namespace tz::tools {
 

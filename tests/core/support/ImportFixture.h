@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "data/TableStore.h"
-#include "data/TextHelpers.h"
-#include "data/WorkTables.h"
-#include "data/XmlDocument.h"
+#include "zarbowin/TableStore.h"
+#include "text/TextHelpers.h"
+#include "zarbowin/WorkTables.h"
+#include "xml/XmlDocument.h"
 #include "import/ImportRun.h"
 #include "support/TestSupport.h"
 

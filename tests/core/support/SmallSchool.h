@@ -5,7 +5,7 @@
 // Its literal is Windows-1252, as the declaration says, like every core test's text.
 #pragma once
 
-#include "data/Cp1252Literal.h"
+#include "text/Cp1252Literal.h"
 
 namespace tz::test {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "data/platform/Os.h"
+#include "os/Os.h"
 #include "templates/TemplateModel.h"
 
 namespace fs = std::filesystem;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/DbfTable.h"
-#include "data/MainState.h"
-#include "data/UserInterface.h"
+#include "dbf/DbfTable.h"
+#include "frontend/MainState.h"
+#include "frontend/UserInterface.h"
 
 namespace tz::test {
 

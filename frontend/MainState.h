@@ -1,0 +1,31 @@
+// MainState: the main window's state that both jobs share.
+//
+// The desktop program owns one; the batch tool and the tests make their own.
+// All text is Windows-1252.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/Cp1252Literal.h"
+#include "zarbowin/WorkDirectory.h"
+
+namespace tz {
+
+inline const std::string kValencian = "VALENCIÁ"_cp1252;
+inline const std::string kCastilian = "CASTELLANO";
+
+struct MainState {
+  std::filesystem::path XmlFileName;      // the ITACA document last chosen
+  std::string SelectedTemplate;           // code of the chosen timetable template
+  std::string SelectedShift;              // shift label of the chosen template
+  int RunStatus = 0;                      // 0 nothing done, 1 finished, -1 no document / solution
+  bool HostMode = false;                  // started by ZarboWin with two parameters
+  std::string TextLanguage = kValencian;  // the text of ComboBoxValCast
+  std::vector<std::string> SessionLines;  // session lines of the chosen template
+  bool JobButtonsEnabled = true;          // false after a finished conversion
+  std::filesystem::path WorkDir = WorkDirectory();
+};
+
+}  // namespace tz

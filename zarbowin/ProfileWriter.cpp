@@ -1,0 +1,150 @@
+#include "zarbowin/ProfileWriter.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "text/TextHelpers.h"
+#include "text/CodePage.h"
+#include "os/FileReplacement.h"
+#include "os/PathText.h"
+
+namespace tz {
+namespace {
+
+struct Line {
+  std::string text;  // without its line end
+  std::string end;   // "\r\n", "\n" or "" for a last line without one
+};
+
+std::vector<Line> SplitLines(std::string_view content) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t nl = content.find('\n', start);
+    if (nl == std::string_view::npos) {
+      lines.push_back({std::string(content.substr(start)), ""});
+      break;
+    }
+    size_t textEnd = (nl > start && content[nl - 1] == '\r') ? nl - 1 : nl;
+    lines.push_back({std::string(content.substr(start, textEnd - start)),
+                     std::string(content.substr(textEnd, nl + 1 - textEnd))});
+    start = nl + 1;
+  }
+  return lines;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const char* blanks = " \t";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); }
+
+// The name of a "[name]" line, or nothing.
+bool SectionHeader(std::string_view text, std::string_view* name) {
+  std::string_view t = TrimBlanks(text);
+  if (t.empty() || t.front() != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = TrimBlanks(t.substr(1, close - 1));
+  return true;
+}
+
+// Position of the '=' of a "key=value" line for `key`, or npos.
+size_t KeyEquals(std::string_view text, std::string_view key) {
+  std::string_view t = TrimBlanks(text);
+  if (t.empty() || t.front() == ';' || t.front() == '#') return std::string_view::npos;
+  size_t eq = text.find('=');
+  if (eq == std::string_view::npos || !SameName(TrimBlanks(text.substr(0, eq)), key))
+    return std::string_view::npos;
+  return eq;
+}
+
+std::string Join(const std::vector<Line>& lines) {
+  std::string out;
+  for (const Line& line : lines) out += line.text + line.end;
+  return out;
+}
+
+}  // namespace
+
+std::string WithProfileValue(std::string_view content, std::string_view section,
+                             std::string_view key, std::string_view value) {
+  const std::string eol = content.find("\r\n") != std::string_view::npos ? "\r\n"
+                          : content.find('\n') != std::string_view::npos ? "\n"
+                                                                         : "\r\n";
+  const std::string keyLine = std::string(key) + "=" + std::string(value);
+  std::vector<Line> lines = SplitLines(content);
+
+  // A byte-order mark in front of the first line is no part of a section name.
+  static const std::string kBom = "\xEF\xBB\xBF";
+  auto headerText = [&](size_t i) -> std::string_view {
+    std::string_view t = lines[i].text;
+    if (i == 0 && t.substr(0, kBom.size()) == kBom) t.remove_prefix(kBom.size());
+    return t;
+  };
+
+  size_t sectionLine = lines.size();
+  std::string_view name;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (SectionHeader(headerText(i), &name) && SameName(name, section)) {
+      sectionLine = i;
+      break;
+    }
+  }
+
+  if (sectionLine == lines.size()) {
+    std::string out(content);
+    if (!out.empty() && out.back() != '\n') out += eol;
+    return out + "[" + std::string(section) + "]" + eol + keyLine + eol;
+  }
+
+  size_t lastFilled = sectionLine;
+  for (size_t i = sectionLine + 1; i < lines.size(); ++i) {
+    if (SectionHeader(lines[i].text, &name)) break;
+    size_t eq = KeyEquals(lines[i].text, key);
+    if (eq != std::string_view::npos) {
+      std::string& text = lines[i].text;
+      size_t valueStart = eq + 1;
+      while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t'))
+        ++valueStart;
+      text = text.substr(0, valueStart) + std::string(value);
+      return Join(lines);
+    }
+    if (!TrimBlanks(lines[i].text).empty()) lastFilled = i;
+  }
+
+  // The key goes after the section's last line that is not blank.
+  if (lines[lastFilled].end.empty()) lines[lastFilled].end = eol;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastFilled) + 1, Line{keyLine, eol});
+  return Join(lines);
+}
+
+bool WriteProfileInt(const std::filesystem::path& file, std::string_view section,
+                     std::string_view key, long long value) noexcept {
+  try {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string content;
+    if (fs::exists(file, ec)) {
+      std::ifstream in(file, std::ios::binary);
+      if (!in) return false;
+      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (in.bad()) return false;
+    }
+    const std::string updated = WithProfileValue(content, section, key, IntToStr(value));
+    if (updated == content) return true;
+
+    ReplaceFileContent(file, updated, "No se puede guardar " + PathText(file));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace tz

@@ -1,0 +1,187 @@
+#include "zarbowin/TableStore.h"
+
+#include <atomic>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "text/CodePage.h"
+#include "text/Error.h"
+#include "os/FileLock.h"
+#include "zarbowin/WorkDirectory.h"
+#include "os/PathText.h"
+#include "os/SystemError.h"
+
+namespace fs = std::filesystem;
+
+namespace tz {
+namespace {
+
+std::string DbfName(WorkTable table) { return TableName(table) + ".DBF"; }
+
+const std::string kStagingPrefix = "~transzarbo-";
+
+// Only folders named as StagingDir names them: "~transzarbo-<digits>-<digits>".
+bool IsStagingName(const std::string& name) {
+  if (name.rfind(kStagingPrefix, 0) != 0) return false;
+  const std::string rest = name.substr(kStagingPrefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return false;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
+  return true;
+}
+
+}  // namespace
+
+TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
+
+TableStore::~TableStore() {
+  AbandonKept();
+  if (!stagingDir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(stagingDir_, ec);
+  }
+}
+
+void TableStore::LockWorkDir() {
+  if (workDirLock_.Held()) return;
+  workDirLock_ = FileLock::AcquireFolder(workDir_);
+  RemoveLeftoverStaging();
+}
+
+void TableStore::RemoveLeftoverStaging() const {
+  // Best effort: a leftover that cannot go now is tried again by the next run.
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (fs::directory_iterator it(workDir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
+    if (IsStagingName(it->path().filename().string())) leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) {
+    std::error_code removal;
+    fs::remove_all(leftover, removal);
+  }
+}
+
+std::string TableStore::InWorkDirNames(std::string message) const {
+  if (stagingDir_.empty()) return message;
+  const std::string staging = PathText(stagingDir_);
+  const std::string work = PathText(workDir_);
+  for (std::size_t at = message.find(staging); at != std::string::npos;
+       at = message.find(staging, at + work.size()))
+    message.replace(at, staging.size(), work);
+  return message;
+}
+
+fs::path TableStore::StagingDir() {
+  if (stagingDir_.empty()) {
+    LockWorkDir();
+    std::error_code ec;
+    static std::atomic<int> counter{0};
+    fs::path dir = workDir_ / ("~transzarbo-" + std::to_string(os::ProcessId()) + "-" +
+                               std::to_string(counter++));
+    fs::create_directory(dir, ec);
+    if (ec)
+      throw Error("No se puede escribir en la carpeta de trabajo " + PathText(workDir_) + ": " +
+                  SystemErrorText(ec) + ".");
+    stagingDir_ = dir;
+  }
+  return stagingDir_;
+}
+
+void TableStore::AbandonKept() {
+  for (auto& [table, kept] : kept_) kept.Abandon();
+  kept_.clear();
+}
+
+void TableStore::WriteKept(WorkTable table) const {
+  const auto kept = kept_.find(table);
+  if (kept == kept_.end()) return;
+  DbfTable closing = std::move(kept->second);
+  kept_.erase(kept);
+  closing.Close();
+}
+
+void TableStore::Create(WorkTable table) {
+  if (const auto kept = kept_.find(table); kept != kept_.end()) {
+    kept->second.Abandon();
+    kept_.erase(kept);
+  }
+  const fs::path dir = StagingDir();
+  DeleteTableFiles(dir, TableName(table));
+  DbfTable::Create(dir / DbfName(table), LayoutOf(table).fields);
+  created_.insert(table);
+}
+
+fs::path TableStore::PathOf(WorkTable table) const {
+  if (created_.count(table)) {
+    WriteKept(table);
+    return stagingDir_ / DbfName(table);
+  }
+  return FindFileNoCase(workDir_, DbfName(table));
+}
+
+bool TableStore::Exists(WorkTable table) const {
+  if (created_.count(table)) return true;  // staged by Create, perhaps held in memory
+  std::error_code ec;
+  return fs::exists(PathOf(table), ec);
+}
+
+DbfTable TableStore::Open(WorkTable table, OpenMode mode) const {
+  DbfTable t;
+  if (!created_.count(table)) {
+    t.Open(PathOf(table), mode, Writes::Through);
+    return t;
+  }
+  // The run's own tables are seen by nobody else until Commit: they stay in
+  // memory, and each close hands the table back here for the next step.
+  if (const auto kept = kept_.find(table); kept != kept_.end()) {
+    t = std::move(kept->second);
+    kept_.erase(kept);
+    t.First();
+  } else {
+    t.Open(stagingDir_ / DbfName(table), mode, Writes::AtClose);
+  }
+  t.KeepOnClose(
+      [this, table](DbfTable&& closed) { kept_.insert_or_assign(table, std::move(closed)); });
+  return t;
+}
+
+void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
+  LockWorkDir();
+  for (WorkTable table : tables) {
+    for (const fs::path& file : CaseVariants(workDir_, DbfName(table)))
+      FileLock::Acquire(file, /*exclusive=*/true);
+  }
+}
+
+void TableStore::StageFile(const fs::path& target, std::string_view bytes,
+                           const std::string& failure) {
+  replacement_.Stage(target, bytes, failure);
+}
+
+void TableStore::Commit() {
+  // Tables kept open between steps are written first; a failed write fails the commit.
+  while (!kept_.empty()) WriteKept(kept_.begin()->first);
+
+  // Hold every old table exclusively while it is swapped, so no other program
+  // reads a table of the old set next to one of the new.
+  std::vector<FileLock> locks;
+  for (WorkTable table : created_)
+    for (const fs::path& file : CaseVariants(workDir_, DbfName(table)))
+      locks.push_back(FileLock::Acquire(file, /*exclusive=*/true));
+
+  for (WorkTable table : created_) {
+    std::vector<fs::path> old;
+    for (const char* extension : {".DBF", ".MDX"})
+      for (const fs::path& file : CaseVariants(workDir_, TableName(table) + extension))
+        old.push_back(file);
+    replacement_.Adopt(stagingDir_ / DbfName(table), workDir_ / DbfName(table), std::move(old));
+  }
+  created_.clear();
+  replacement_.Commit();
+}
+
+}  // namespace tz

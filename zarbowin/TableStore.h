@@ -1,0 +1,86 @@
+// TableStore: the work tables of one run, replaced all at once or not at all.
+//
+// A run creates the tables it rebuilds in a staging folder inside the work
+// directory and opens them there; tables it does not create are opened in the
+// work directory itself. Commit puts every created table in place of the old
+// one (its .DBF and .MDX files, in any letter case, go), together with any
+// file staged beside it elsewhere (the run's output document). A run that fails
+// before or during Commit leaves the work directory and those files exactly as
+// they were, byte for byte.
+//
+// A created table stays open between one Open's close and the next Open, with
+// its rows and indexes in memory, and is written once, at Commit (or when
+// PathOf asks for it), instead of being written and read again by every step.
+//
+// The staging folder is "~transzarbo-<process>-<n>" inside the work directory.
+// A run that was killed leaves its folder behind; the next store that takes
+// the work directory's lock removes such folders, since no live conversion can
+// own one while the lock is held.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/DbfTable.h"
+#include "os/FileLock.h"
+#include "os/FileReplacement.h"
+#include "zarbowin/WorkTables.h"
+
+namespace tz {
+
+class TableStore {
+ public:
+  explicit TableStore(std::filesystem::path workDir);
+  ~TableStore();  // discards the staging folder and the staged files
+  TableStore(const TableStore&) = delete;
+  TableStore& operator=(const TableStore&) = delete;
+
+  const std::filesystem::path& WorkDir() const { return workDir_; }
+
+  // Creates the table anew, empty, with its layout (replacing an earlier creation in this run).
+  void Create(WorkTable table);
+  // The run's new version when this run created it (written out first if it is
+  // being kept open), otherwise the work directory's.
+  std::filesystem::path PathOf(WorkTable table) const;
+  bool Exists(WorkTable table) const;
+  // A created table is opened exclusively and kept in memory until Commit, so
+  // every open of it must be closed before Commit; each Open starts at its first row.
+  DbfTable Open(WorkTable table, OpenMode mode) const;
+
+  // Fails with the engine's message when another program holds one of the work
+  // directory's tables (an exclusive lock cannot be had). Missing tables pass.
+  void CheckNotHeld(const std::vector<WorkTable>& tables);
+
+  // Writes `bytes` beside `target` (outside the work directory too) to replace
+  // it on Commit; `failure` starts the message of an error about this file.
+  void StageFile(const std::filesystem::path& target, std::string_view bytes,
+                 const std::string& failure);
+
+  // `message` with the staging folder's paths written as the work directory's,
+  // so that messages name the tables the user knows.
+  std::string InWorkDirNames(std::string message) const;
+
+  // Puts every created table and staged file in place. All or nothing: on failure the work
+  // directory is restored and tz::Error thrown.
+  void Commit();
+
+ private:
+  std::filesystem::path StagingDir();
+  void LockWorkDir();
+  void RemoveLeftoverStaging() const;
+  void WriteKept(WorkTable table) const;
+  void AbandonKept();
+
+  std::filesystem::path workDir_;
+  std::filesystem::path stagingDir_;
+  std::set<WorkTable> created_;
+  mutable std::map<WorkTable, DbfTable> kept_;  // created tables between two opens
+  FileLock workDirLock_;
+  FileReplacement replacement_;  // staged files; the tables join it on Commit
+};
+
+}  // namespace tz
