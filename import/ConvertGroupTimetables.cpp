@@ -15,6 +15,7 @@
 #include "import/Steps.h"
 #include "import/StoredText.h"
 #include "jobs/TableRows.h"
+#include "text/Error.h"
 
 namespace tz {
 namespace {
@@ -163,7 +164,11 @@ void ConvertGroupTimetables(ImportRun& run) {
 
   DeleteWhere(t.classes,
               [&](const DbfTable& row) { return !rowsWithSessions.Contains(row.RecNo()); });
-  (void)t.classes.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+  try {
+    t.classes.Pack();
+  } catch (const Error&) {
+    // A failed pack leaves the rows marked deleted, which no reader sees.
+  }
 }
 
 }  // namespace tz

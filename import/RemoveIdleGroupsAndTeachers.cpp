@@ -7,6 +7,7 @@
 #include "import/Questions.h"
 #include "import/Steps.h"
 #include "jobs/TableRows.h"
+#include "text/Error.h"
 
 namespace tz {
 namespace {
@@ -33,7 +34,11 @@ void RemoveIdle(ImportRun& run, DbfTable& table, DbfTable& classes, const char* 
         what + " " + AllTrim(code) + " (ITACA " + AllTrim(row.GetText(itacaField)) + ")");
     return true;
   });
-  (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+  try {
+    table.Pack();
+  } catch (const Error&) {
+    // A failed pack leaves the rows marked deleted, which no reader sees.
+  }
   table.Close();
 }
 
