@@ -82,7 +82,8 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
     column.name = NameAt(file, at, level7 ? kLevel7NameSize : kXbaseNameSize);
     column.type = file[at + (level7 ? kLevel7TypeAt : kXbaseTypeAt)];
     column.length = Byte(file, at + (level7 ? kLevel7LengthAt : kXbaseLengthAt));
-    column.decimals = static_cast<int>(Byte(file, at + (level7 ? kLevel7DecimalsAt : kXbaseDecimalsAt)));
+    column.decimals =
+        static_cast<int>(Byte(file, at + (level7 ? kLevel7DecimalsAt : kXbaseDecimalsAt)));
     // Clipper and FoxPro keep the high byte of a wide text field's width in the decimals.
     if (!level7 && column.type == 'C') {
       column.length += static_cast<std::size_t>(column.decimals) * 256;

@@ -13,8 +13,8 @@
 namespace tz::dbf {
 
 long LocateIndexes::Find(std::string_view fieldNames, const std::string_view* values,
-                         std::size_t valueCount, const RowStore& rows,
-                         const FieldNameCache& names, const std::string& table) {
+                         std::size_t valueCount, const RowStore& rows, const FieldNameCache& names,
+                         const std::string& table) {
   auto known = lookups_.find(fieldNames);
   if (known == lookups_.end()) {
     std::vector<std::size_t> columns;
@@ -27,8 +27,8 @@ long LocateIndexes::Find(std::string_view fieldNames, const std::string_view* va
       if (end == std::string_view::npos) break;
       start = end + 1;
     }
-    known = lookups_.emplace(std::string(fieldNames), LookupFor(std::move(columns), rows, table))
-                .first;
+    known =
+        lookups_.emplace(std::string(fieldNames), LookupFor(std::move(columns), rows, table)).first;
   }
   // A table that grew many rows per key since gets an index of its own.
   if (known->second.combo->columns.size() != known->second.columns.size() &&
@@ -56,8 +56,7 @@ void LocateIndexes::ChangingRemove(long r, const char* record, const RowStore& r
                                    const std::string& table) {
   for (auto& [name, combo] : indexes_) {
     combo.changing = !SameKeyBytes(combo, rows.Row(r), record, rows);
-    if (combo.changing)
-      combo.index.Remove(KeyOf(combo, rows.Row(r), scratchKey_, rows, table), r);
+    if (combo.changing) combo.index.Remove(KeyOf(combo, rows.Row(r), scratchKey_, rows, table), r);
   }
 }
 
@@ -105,8 +104,7 @@ LocateIndexes::Lookup LocateIndexes::LookupFor(std::vector<std::size_t> columns,
 
 LocateIndexes::ComboIndex& LocateIndexes::NewIndex(const std::string& name,
                                                    const std::vector<std::size_t>& columns,
-                                                   const RowStore& rows,
-                                                   const std::string& table) {
+                                                   const RowStore& rows, const std::string& table) {
   ComboIndex combo{columns, {}, false};
   combo.index.Reserve(static_cast<std::size_t>(rows.live));
   constexpr std::size_t kBatch = 1024;  // rows hashed, then added, at a time
@@ -128,9 +126,8 @@ LocateIndexes::ComboIndex& LocateIndexes::NewIndex(const std::string& name,
 
 // The column's text as Locate compares it; `scratch` holds it when it is not
 // used in place (text in a DOS code page is converted first).
-std::string_view LocateIndexes::KeyText(std::size_t column, const char* row,
-                                        std::string& scratch, const RowStore& rows,
-                                        const std::string& table) const {
+std::string_view LocateIndexes::KeyText(std::size_t column, const char* row, std::string& scratch,
+                                        const RowStore& rows, const std::string& table) const {
   std::string_view text;
   if (rows.codePage == TableCodePage::Windows1252 && TextView(rows.Ref(column, table), row, text))
     return text;
@@ -138,9 +135,8 @@ std::string_view LocateIndexes::KeyText(std::size_t column, const char* row,
   return scratch;
 }
 
-const std::string& LocateIndexes::KeyOf(const ComboIndex& combo, const char* row,
-                                        std::string& key, const RowStore& rows,
-                                        const std::string& table) {
+const std::string& LocateIndexes::KeyOf(const ComboIndex& combo, const char* row, std::string& key,
+                                        const RowStore& rows, const std::string& table) {
   key.clear();
   for (std::size_t column : combo.columns)
     LocateIndex::AppendPart(key, KeyText(column, row, scratchText_, rows, table));

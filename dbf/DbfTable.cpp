@@ -70,10 +70,17 @@ struct DbfTable::Impl {
   // Takes the table on Close instead of finishing it; cleared before it is called.
   Keeper keeper;
 
+  // Where the rows come from and go to; the only part that touches the disk.
   dbf::TableFile file;
+  // The rows themselves. Invariant: the file's records as of the last write,
+  // plus at close what is still to be written.
   dbf::RowStore rows;
+  // Where the caller stands. Invariant: refers to rows of `rows` only.
   Cursor cursor;
+  // Built from `rows` on demand. Invariant: cleared whenever rows are
+  // renumbered or replaced, kept current on every append and edit.
   dbf::LocateIndexes indexes;
+  // Invariant: cleared whenever `rows` gets another layout.
   dbf::FieldNameCache names;
 
   const std::string& Name() const { return file.name; }
@@ -339,7 +346,8 @@ void DbfTable::ReserveRows(long rows) {
   Impl& t = *impl_;
   t.CheckOpen();
   if (rows > 0)
-    t.rows.records.Reserve(t.rows.records.size() + static_cast<std::size_t>(rows) * t.rows.Length());
+    t.rows.records.Reserve(t.rows.records.size() +
+                           static_cast<std::size_t>(rows) * t.rows.Length());
 }
 
 void DbfTable::Edit() {

@@ -135,7 +135,8 @@ bool AllZero(std::string_view raw) {
 std::optional<long long> DecodeLong(const FieldRef& field, std::string_view raw) {
   if (field.dialect == Dialect::Level7) {
     if (AllZero(raw)) return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(BigEndian(raw)) ^ kLevel7IntegerSignBit);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(BigEndian(raw)) ^
+                                     kLevel7IntegerSignBit);
   }
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(raw)));
 }

@@ -62,14 +62,13 @@ TEST(RunReportTest, ElementsAreNamedWhenReadFromTheDocumentItKeeps) {
   RunReport report("Informe");
   {
     auto document = std::make_shared<XmlDocument>();
-    ASSERT_TRUE(
+    ASSERT_NO_THROW(
         document->LoadBytes("<h>"
                             "<s grupo=' 1ESOA ' aula='' dia_semana='2' sesion_orden='3' otro='x'/>"
                             "<s aula='Música' grupo='1B'/>"
                             "<s aula='  ' otro='x'/>"
                             "</h>",
-                            "h.xml"))
-        << document->LoadError();
+                            "h.xml"));
     for (const XmlElement& s : document->SelectNodes("/h/s"))
       report.Add(Kind::LeftOut, "de otra plantilla", s, kNaming);
     report.Keep(document);

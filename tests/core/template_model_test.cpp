@@ -59,7 +59,7 @@ class TemplateModelTest : public ::testing::Test {
     test::WriteFile(dir_ / "centro.xml", xml);
     state_.XmlFileName = dir_ / "centro.xml";
     state_.WorkDir = dir_.path();
-    ASSERT_TRUE(doc_.Load(state_.XmlFileName)) << doc_.LoadError();
+    ASSERT_NO_THROW(doc_.Load(state_.XmlFileName));
   }
 
   void WriteDiasHoras(const std::vector<std::string>& templateCodes) {

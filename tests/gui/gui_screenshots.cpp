@@ -60,7 +60,11 @@ bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
   tz::XmlDocument doc;
-  if (!doc.Load(state.XmlFileName)) return false;
+  try {
+    doc.Load(state.XmlFileName);
+  } catch (const tz::Error&) {
+    return false;
+  }
   TemplateDialog dialog(mode, state, doc);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;

@@ -75,7 +75,7 @@ class ScreenFitTest : public QObject {
     state.XmlFileName = dir_.filePath("centro.xml").toStdString();
     state.WorkDir = dir_.path().toStdString();
     tz::XmlDocument doc;
-    QVERIFY(doc.Load(state.XmlFileName));
+    doc.Load(state.XmlFileName);
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());

@@ -73,7 +73,7 @@ class TemplateDialogTest : public QObject {
     f.close();
     state_.XmlFileName = root / "centro.xml";
     state_.WorkDir = root;
-    QVERIFY(doc_.Load(state_.XmlFileName));
+    doc_.Load(state_.XmlFileName);
   }
 
   void designedLayout() {

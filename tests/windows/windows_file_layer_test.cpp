@@ -300,7 +300,7 @@ TEST(WindowsJobs, DocumentPathWithAccentsAndBlanks) {
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
   EXPECT_EQ(result.outputFile, folder / "ResultadoDivavahorari 2026.xml");
   XmlDocument written;
-  EXPECT_TRUE(written.Load(result.outputFile)) << written.LoadError();
+  EXPECT_NO_THROW(written.Load(result.outputFile));
   fs::remove(result.outputFile);
 
   const fs::path tool = test::BuildProgram("cli/transzarbo.exe");
