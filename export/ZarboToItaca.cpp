@@ -162,7 +162,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     const std::string chosenTemplate = AllTrim(choice.TemplateCode);
     ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);
     state.SelectedTemplate = chosenTemplate;
-    state.SessionLines = choice.SessionLines;
+    state.Sessions = choice.Sessions;
     result.report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
     result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
     result.report.SetFact("Plantilla horaria", state.SelectedTemplate);

@@ -26,7 +26,7 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& 
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
-  state.SessionLines = std::move(choice.SessionLines);
+  state.Sessions = std::move(choice.Sessions);
 }
 
 // Teachers come first so that the groups' tutors are this run's teachers and a
