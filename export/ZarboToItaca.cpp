@@ -17,6 +17,7 @@
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
 #include "os/PathText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
-  const fs::path soluc = FindFileNoCase(state.WorkDir, "SOLUC.DBF");
+  const fs::path soluc = FindFileNoCase(state.WorkDir, TableFileName(WorkTable::Soluc));
   if (!FileExists(state.XmlFileName) || !FileExists(soluc)) {
     result.outcome = frame.MissingFile(MissingFileText(state, soluc));
     return result;

@@ -55,7 +55,7 @@ void RunSteps(ImportRun& run) {
 void NoteTemplateCode(ImportRun& run) {
   for (const XmlElement& element : run.doc.SelectNodes(itaca::kTemplates))
     if (Attr(element, "codigo") == run.state.SelectedTemplate) {
-      NoteStoredCode(run, WorkTable::DiasHorasT, "PLANTILLA", element, "codigo",
+      NoteStoredCode(run, WorkTable::DiasHorasT, diashorast::kPlantilla, element, "codigo",
                      "plantilla horaria");
       return;
     }

@@ -7,6 +7,7 @@
 #include "text/Error.h"
 #include "text/TextHelpers.h"
 #include "templates/TemplateModel.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -39,16 +40,16 @@ void BuildTimeSlots(const MainState& state, TableStore& tables) {
     const long long minutes = MinutesOfDay(session.End) - MinutesOfDay(session.Start);
     for (int day = 1; day <= 7; ++day) {
       table.Append();
-      table.SetText("DIHO", IntToStr(day) + IntToStr(slot));
-      table.SetText("DIA", IntToStr(day));
-      table.SetText("TEXTODIA", dayNames[day - 1]);
-      table.SetText("HORA", IntToStr(slot));
-      table.SetText("TEXTOHOR", IntToStr(order));
-      table.SetText("HORADESDE", session.Start);
-      table.SetText("HORAHASTA", session.End);
-      table.SetText("MINUTOS", IntToStr(minutes));
-      table.SetInt("SESION_ORDEN", order);
-      table.SetText("PLANTILLA", state.SelectedTemplate);
+      table.SetText(diashorast::kDiHo, IntToStr(day) + IntToStr(slot));
+      table.SetText(diashorast::kDia, IntToStr(day));
+      table.SetText(diashorast::kTextoDia, dayNames[day - 1]);
+      table.SetText(diashorast::kHora, IntToStr(slot));
+      table.SetText(diashorast::kTextoHor, IntToStr(order));
+      table.SetText(diashorast::kHoraDesde, session.Start);
+      table.SetText(diashorast::kHoraHasta, session.End);
+      table.SetText(diashorast::kMinutos, IntToStr(minutes));
+      table.SetInt(diashorast::kSesionOrden, order);
+      table.SetText(diashorast::kPlantilla, state.SelectedTemplate);
       table.Post();
     }
   }

@@ -9,6 +9,7 @@
 #include "text/TextHelpers.h"
 #include "zarbowin/WorkDirectory.h"
 #include "os/PathText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -115,9 +116,10 @@ void TemplateModel::Activate() {
     // The export starts from the template that the last import recorded.
     diasHoras_.reset();
     DbfTable table;
-    table.Open(FindFileNoCase(mainState_.WorkDir, "DIASHORAST.DBF"), OpenMode::Exclusive);
+    table.Open(FindFileNoCase(mainState_.WorkDir, TableFileName(WorkTable::DiasHorasT)),
+               OpenMode::Exclusive);
     table.First();
-    templateCode_ = table.Eof() ? std::string() : table.GetText("PLANTILLA");
+    templateCode_ = table.Eof() ? std::string() : table.GetText(diashorast::kPlantilla);
     diasHoras_.emplace(std::move(table));
   }
 
