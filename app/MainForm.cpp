@@ -177,7 +177,8 @@ void TMForm::ShowState() {
     languageBox_->setEditText(ui::FromCore(state_.TextLanguage));
   }
   sessionLines_->clear();
-  for (const std::string& line : state_.SessionLines) sessionLines_->addItem(ui::FromCore(line));
+  for (const std::string& line : tz::SessionLines(state_.Sessions))
+    sessionLines_->addItem(ui::FromCore(line));
   itacaToZarboButton_->setEnabled(state_.JobButtonsEnabled);
   zarboToItacaButton_->setEnabled(state_.JobButtonsEnabled);
 }

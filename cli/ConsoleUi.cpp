@@ -65,7 +65,7 @@ TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainS
     throw;
   }
   Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
-                  ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)"_cp1252);
+                  ", " + std::to_string(choice.Sessions.size()) + " sesiones por día)"_cp1252);
   return choice;
 }
 

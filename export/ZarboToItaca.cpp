@@ -17,6 +17,7 @@
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
 #include "os/PathText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
-  const fs::path soluc = FindFileNoCase(state.WorkDir, "SOLUC.DBF");
+  const fs::path soluc = FindFileNoCase(state.WorkDir, TableFileName(WorkTable::Soluc));
   if (!FileExists(state.XmlFileName) || !FileExists(soluc)) {
     result.outcome = frame.MissingFile(MissingFileText(state, soluc));
     return result;
@@ -162,7 +163,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     const std::string chosenTemplate = AllTrim(choice.TemplateCode);
     ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);
     state.SelectedTemplate = chosenTemplate;
-    state.SessionLines = choice.SessionLines;
+    state.Sessions = choice.Sessions;
     result.report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
     result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
     result.report.SetFact("Plantilla horaria", state.SelectedTemplate);

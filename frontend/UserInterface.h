@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/MainState.h"
+
 namespace tz {
 
-struct MainState;
 class XmlDocument;
 
 // The template dialog's Tag: which job opened it.
@@ -31,7 +32,7 @@ struct TemplateChoice {
   std::string TemplateCode;
   std::string TemplateShift;
   std::string Language;                   // text of the dialog's ComboBoxValCast
-  std::vector<std::string> SessionLines;  // lines of ListBox1, in order
+  std::vector<TemplateSession> Sessions;  // what ListBox1 lists, in its order
 };
 
 class UserInterface {

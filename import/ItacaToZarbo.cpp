@@ -26,7 +26,7 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& 
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
-  state.SessionLines = std::move(choice.SessionLines);
+  state.Sessions = std::move(choice.Sessions);
 }
 
 // Teachers come first so that the groups' tutors are this run's teachers and a
@@ -55,7 +55,7 @@ void RunSteps(ImportRun& run) {
 void NoteTemplateCode(ImportRun& run) {
   for (const XmlElement& element : run.doc.SelectNodes(itaca::kTemplates))
     if (Attr(element, "codigo") == run.state.SelectedTemplate) {
-      NoteStoredCode(run, WorkTable::DiasHorasT, "PLANTILLA", element, "codigo",
+      NoteStoredCode(run, WorkTable::DiasHorasT, diashorast::kPlantilla, element, "codigo",
                      "plantilla horaria");
       return;
     }

@@ -327,7 +327,7 @@ void TMForm::ShowState() {
   const std::wstring language = FromCore(state_.TextLanguage);
   if (WindowText(comboBoxValCast_) != language) SetWindowTextW(comboBoxValCast_, language.c_str());
   SendMessageW(listBoxPlanti_, LB_RESETCONTENT, 0, 0);
-  for (const std::string& line : state_.SessionLines)
+  for (const std::string& line : tz::SessionLines(state_.Sessions))
     SendMessageW(listBoxPlanti_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FromCore(line).c_str()));
   EnableWindow(bExportar_, state_.JobButtonsEnabled);
   EnableWindow(bImportar_, state_.JobButtonsEnabled);

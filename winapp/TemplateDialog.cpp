@@ -252,7 +252,7 @@ void TPlantillas::ShowModel() {
 
   layout_.SetLabelText(labelNombre_, win::FromCore(model_.LabelNombre()));
   layout_.SetLabelText(labelTurno_, win::FromCore(model_.LabelTurno()));
-  const std::vector<std::wstring> lines = FromCore(model_.SessionLines());
+  const std::vector<std::wstring> lines = FromCore(tz::SessionLines(model_.Sessions()));
   if (Items(listBox1_, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) != lines)
     SetItems(listBox1_, LB_RESETCONTENT, LB_ADDSTRING, lines);
   showingModel_ = false;
@@ -261,9 +261,9 @@ void TPlantillas::ShowModel() {
 void TPlantillas::Continuar() {
   try {
     choice_ = model_.Continue();
-  } catch (const tz::UnknownTemplateError& error) {
+  } catch (const tz::RefusedTemplateError& error) {
     ShowErrorMessage(dialog_, win::FromCore(error.what()));
-    return;  // stays open for another code
+    return;  // stays open for another template
   } catch (const std::exception& error) {
     ShowErrorMessage(dialog_, win::FromCore(error.what()));
     choice_ = model_.Close();

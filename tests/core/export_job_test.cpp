@@ -119,15 +119,15 @@ const char* const kDocumentUtf8 =
 
 // One export scene: a work folder with an earlier import's tables, a folder
 // for the documents, the window's state and a user whose template dialog hands
-// back `sessionLines`. The ITACA codes come back from these rows; the letters
+// back `sessions`. The ITACA codes come back from these rows; the letters
 // say which table gave what.
 struct ExportScene {
   TempDir work;
   TempDir docs;
   MainState state;
   test::ScriptedUi ui;
-  std::vector<std::string> sessionLines = {" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50",
-                                           " 5 de 11:05 a 12:00"};
+  std::vector<TemplateSession> sessions = {
+      {"1", "08:00", "08:55"}, {"2", "08:55", "09:50"}, {"5", "11:05", "12:00"}};
 
   ExportScene() {
     setenv("TZ", "UTC", 1);
@@ -152,7 +152,7 @@ struct ExportScene {
       choice.TemplateCode = "PL1";
       choice.TemplateShift = "M";
       choice.Language = "VALENCIÁ"_cp1252;
-      choice.SessionLines = sessionLines;
+      choice.Sessions = sessions;
       return choice;
     };
   }
@@ -532,7 +532,7 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(state.RunStatus, 1);
   EXPECT_FALSE(state.JobButtonsEnabled);
   EXPECT_EQ(state.SelectedTemplate, "PL1");
-  EXPECT_EQ(state.SessionLines, sessionLines);
+  EXPECT_EQ(state.Sessions, sessions);
 
   const std::vector<test::Row> slots = ReadRows(work / "DIASHORAST.DBF");
   ASSERT_EQ(slots.size(), 21u);
@@ -679,8 +679,10 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
          s.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", ""}}, "db3-no-aula");
        },
        "AULA"},
-      {"a session line that is not a time",
-       [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; },
+      {"a session whose start is not a time",
+       [](Scene& s) {
+         s.sessions = {{"1", "8:00", "08:55"}};
+       },
        "la hora de inicio (hora_desde) '8:00' no es una hora válida"_cp1252},
   };
   for (const bool earlierOutput : {false, true}) {

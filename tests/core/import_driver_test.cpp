@@ -226,7 +226,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
     choice.TemplateCode = "P1";
     choice.TemplateShift = "Tarde";
     choice.Language = "CASTELLANO";
-    choice.SessionLines = {" 1 de 15:00 a 15:55"};
+    choice.Sessions = {{"1", "15:00", "15:55"}};
     return choice;
   };
   const ImportResult result = Run(WriteDocument(School(kTemplates)));
@@ -236,7 +236,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "Tarde");
   EXPECT_EQ(state_.TextLanguage, "CASTELLANO");
-  EXPECT_EQ(state_.SessionLines, (std::vector<std::string>{" 1 de 15:00 a 15:55"}));
+  EXPECT_EQ(state_.Sessions, (std::vector<TemplateSession>{{"1", "15:00", "15:55"}}));
 
   // Every step ran with the dialog's choice: Castilian names and days, the shift.
   const std::vector<Row> subjects = ReadRows(Table(WorkTable::AsigNomT));
@@ -248,18 +248,18 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   EXPECT_EQ(slots[0].at("PLANTILLA"), "P1");
 }
 
-TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondayLines) {
+TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondaySessions) {
   ASSERT_EQ(Run(WriteDocument(School(kTemplates))).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "Matí"_cp1252);  // a single template is read like any other
-  EXPECT_EQ(state_.SessionLines,
-            (std::vector<std::string>{" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50"}));
+  EXPECT_EQ(state_.Sessions,
+            (std::vector<TemplateSession>{{"1", "08:00", "08:55"}, {"2", "08:55", "09:50"}}));
   EXPECT_EQ(ReadRows(Table(WorkTable::DiasHorasT)).size(), 14u);
 }
 
 TEST_F(ImportDriverTest, WithoutTemplatesNoDialogAndTheSelectionIsKept) {
   state_.SelectedTemplate = "KEPT";
-  state_.SessionLines = {" 1 de 08:00 a 08:55"};
+  state_.Sessions = {{"1", "08:00", "08:55"}};
   ASSERT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
   EXPECT_TRUE(ui_.dialogsShown.empty());
   EXPECT_EQ(state_.SelectedTemplate, "KEPT");
@@ -307,14 +307,14 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
   struct Case {
     const char* what;
     std::string document;
-    std::vector<std::string> sessionLines;  // what the dialog hands back
+    std::vector<TemplateSession> sessions;  // what the dialog hands back
     const char* says;
   };
   const Case cases[] = {
       {"group session without aula", School(badGroupSessions), {}, "aula"},
-      {"time line '8:00'",
+      {"start time '8:00'",
        School(kTemplates),
-       {" 1 de 8:00 a 8:55"},
+       {{"1", "8:00", "8:55"}},
        "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
        "'8:00' no es una hora válida"_cp1252},
   };
@@ -331,7 +331,7 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
       TemplateChoice choice;
       choice.TemplateCode = "P1";
       choice.Language = kValencian;
-      choice.SessionLines = c.sessionLines;
+      choice.Sessions = c.sessions;
       return choice;
     };
     const ImportResult result = RunItacaToZarbo(state, ui);
