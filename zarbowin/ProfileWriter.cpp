@@ -92,8 +92,8 @@ std::string ReadSettings(const std::filesystem::path& file, const std::string& f
   if (error && os::IsHeldByAnother(error))
     error = std::make_error_code(std::errc::device_or_resource_busy);
   if (error) Fail(failure, error);
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
-                               fs::perms::others_write;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   *writable = in.Writable() && (fs::status(file, ec).permissions() & kWrite) != fs::perms::none;
 
   std::uint64_t size = 0;

@@ -34,7 +34,8 @@ const std::string kSchool =
     "<grupo codigo=\"1ESOA\" nombre=\"1r A\" turno=\"M\" ensenanza=\"3\" tutor_ppal=\"111A\" "
     "tutor_sec=\"\"/></grupos></centro>"_cp1252;
 
-const std::string kLostOutcome = "\r\nZarboWin no sabrá cómo ha terminado la transformación."_cp1252;
+const std::string kLostOutcome =
+    "\r\nZarboWin no sabrá cómo ha terminado la transformación."_cp1252;
 
 // The window and its folders: the program's (Zarbowin.ini), the work tables', the documents'.
 struct Desk {
@@ -131,21 +132,20 @@ TEST_P(DesktopJobTest, LeavesButtonsLineAndClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, DesktopJobTest,
-    ::testing::Values(
-        JobCase{"FinishedStandaloneStaysOpen", DesktopJob::ItacaToZarbo, false,
-                JobCase::GoodDocument, JobOutcome::Finished, 1, false, false},
-        JobCase{"FinishedInHostModeCloses", DesktopJob::ItacaToZarbo, true,
-                JobCase::GoodDocument, JobOutcome::Finished, 1, false, true},
-        JobCase{"MissingDocumentInHostModeCloses", DesktopJob::ItacaToZarbo, true,
-                JobCase::MissingDocument, JobOutcome::NoFile, -1, true, true},
-        JobCase{"MissingDocumentStandalone", DesktopJob::ItacaToZarbo, false,
-                JobCase::MissingDocument, JobOutcome::NoFile, 0, true, false},
-        JobCase{"CancelledDialogInHostModeCloses", DesktopJob::ItacaToZarbo, true,
-                JobCase::Cancelled, JobOutcome::NoFile, -1, true, true},
-        JobCase{"BrokenDocumentInHostModeStaysOpen", DesktopJob::ItacaToZarbo, true,
-                JobCase::BrokenDocument, JobOutcome::Failed, 0, true, false},
-        JobCase{"NoSolutionInHostModeCloses", DesktopJob::ZarboToItaca, true,
-                JobCase::GoodDocument, JobOutcome::NoFile, -1, true, true}),
+    ::testing::Values(JobCase{"FinishedStandaloneStaysOpen", DesktopJob::ItacaToZarbo, false,
+                              JobCase::GoodDocument, JobOutcome::Finished, 1, false, false},
+                      JobCase{"FinishedInHostModeCloses", DesktopJob::ItacaToZarbo, true,
+                              JobCase::GoodDocument, JobOutcome::Finished, 1, false, true},
+                      JobCase{"MissingDocumentInHostModeCloses", DesktopJob::ItacaToZarbo, true,
+                              JobCase::MissingDocument, JobOutcome::NoFile, -1, true, true},
+                      JobCase{"MissingDocumentStandalone", DesktopJob::ItacaToZarbo, false,
+                              JobCase::MissingDocument, JobOutcome::NoFile, 0, true, false},
+                      JobCase{"CancelledDialogInHostModeCloses", DesktopJob::ItacaToZarbo, true,
+                              JobCase::Cancelled, JobOutcome::NoFile, -1, true, true},
+                      JobCase{"BrokenDocumentInHostModeStaysOpen", DesktopJob::ItacaToZarbo, true,
+                              JobCase::BrokenDocument, JobOutcome::Failed, 0, true, false},
+                      JobCase{"NoSolutionInHostModeCloses", DesktopJob::ZarboToItaca, true,
+                              JobCase::GoodDocument, JobOutcome::NoFile, -1, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window whose file dialog fails: what escapes the job is shown, and the
@@ -235,33 +235,33 @@ const char* const kEarlierRun = "[Transformadores]\r\nTransformado=-1\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UnwritableSettingsTest,
-    ::testing::Values(
-        UnwritableCase{"ReadOnlyFile",
-                       [](const fs::path& program) {
-                         WriteFile(program / "Zarbowin.ini", kEarlierRun);
-                         fs::permissions(program / "Zarbowin.ini", kReadOnly);
-                         return true;
-                       },
-                       "no hay permiso"},
-        UnwritableCase{"ReadOnlyFolder",
-                       [](const fs::path& program) {
+    ::testing::Values(UnwritableCase{"ReadOnlyFile",
+                                     [](const fs::path& program) {
+                                       WriteFile(program / "Zarbowin.ini", kEarlierRun);
+                                       fs::permissions(program / "Zarbowin.ini", kReadOnly);
+                                       return true;
+                                     },
+                                     "no hay permiso"},
+                      UnwritableCase{
+                          "ReadOnlyFolder",
+                          [](const fs::path& program) {
 #ifdef _WIN32
-                         (void)program;
-                         return false;  // a folder's read-only mark does not stop writes
+                            (void)program;
+                            return false;  // a folder's read-only mark does not stop writes
 #else
-                         if (::geteuid() == 0) return false;
-                         WriteFile(program / "Zarbowin.ini", kEarlierRun);
-                         fs::permissions(program, kReadOnly | fs::perms::owner_exec);
-                         return true;
+                             if (::geteuid() == 0) return false;
+                             WriteFile(program / "Zarbowin.ini", kEarlierRun);
+                             fs::permissions(program, kReadOnly | fs::perms::owner_exec);
+                             return true;
 #endif
-                       },
-                       "no hay permiso para escribir en la carpeta"},
-        UnwritableCase{"FolderInPlaceOfTheFile",
-                       [](const fs::path& program) {
-                         fs::create_directory(program / "Zarbowin.ini");
-                         return true;
-                       },
-                       "es una carpeta"}),
+                          },
+                          "no hay permiso para escribir en la carpeta"},
+                      UnwritableCase{"FolderInPlaceOfTheFile",
+                                     [](const fs::path& program) {
+                                       fs::create_directory(program / "Zarbowin.ini");
+                                       return true;
+                                     },
+                                     "es una carpeta"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
@@ -270,10 +270,9 @@ TEST(DesktopClose, SettingsHeldByAnotherProgramAreSaid) {
   WriteFile(desk.Ini(), kEarlierRun);
   test::HeldByAnotherProcess zarbowin(desk.Ini());
   desk.controller.Close();
-  EXPECT_EQ(desk.window.errors,
-            std::vector<std::string>{"No se ha podido guardar el resultado en " +
-                                     PathText(desk.Ini()) + ": está en uso."_cp1252 +
-                                     kLostOutcome});
+  EXPECT_EQ(desk.window.errors, std::vector<std::string>{
+                                    "No se ha podido guardar el resultado en " +
+                                    PathText(desk.Ini()) + ": está en uso."_cp1252 + kLostOutcome});
   zarbowin.Release();
   EXPECT_EQ(ReadFile(desk.Ini()), kEarlierRun);
 }

@@ -132,7 +132,8 @@ TEST_P(UnwritableProfileTest, SaysWhyAndLeavesEverythingAsItWas) {
   }
   std::error_code ec;
   fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  if (fs::is_regular_file(ini, ec)) fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (fs::is_regular_file(ini, ec))
+    fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 const fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
