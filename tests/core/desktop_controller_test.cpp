@@ -4,9 +4,6 @@
 #include "desktop/DesktopController.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include <functional>
 #include <stdexcept>
@@ -217,7 +214,8 @@ TEST_P(UnwritableSettingsTest, CloseShowsWhyAndKeepsTheFile) {
   const UnwritableCase& c = GetParam();
   Desk desk(kHost);
   desk.controller.State().RunStatus = 1;
-  if (!c.arrange(desk.program.path())) GTEST_SKIP() << "permissions do not bind the superuser";
+  if (!c.arrange(desk.program.path()))
+    GTEST_SKIP() << "a folder closed to writing does not bind this process";
   const auto before = test::Snapshot(desk.program.path());
   desk.controller.Close();
   EXPECT_EQ(desk.window.errors,
@@ -242,20 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        return true;
                                      },
                                      "no hay permiso"},
-                      UnwritableCase{
-                          "ReadOnlyFolder",
-                          [](const fs::path& program) {
-#ifdef _WIN32
-                            (void)program;
-                            return false;  // a folder's read-only mark does not stop writes
-#else
-                             if (::geteuid() == 0) return false;
-                             WriteFile(program / "Zarbowin.ini", kEarlierRun);
-                             fs::permissions(program, kReadOnly | fs::perms::owner_exec);
-                             return true;
-#endif
-                          },
-                          "no hay permiso para escribir en la carpeta"},
+                      UnwritableCase{"ReadOnlyFolder",
+                                     [](const fs::path& program) {
+                                       WriteFile(program / "Zarbowin.ini", kEarlierRun);
+                                       return test::CloseToWriting(program);
+                                     },
+                                     "no hay permiso para escribir en la carpeta"},
                       UnwritableCase{"FolderInPlaceOfTheFile",
                                      [](const fs::path& program) {
                                        fs::create_directory(program / "Zarbowin.ini");

@@ -1,9 +1,6 @@
 #include "zarbowin/ProfileWriter.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include <functional>
 #include <iterator>
@@ -114,7 +111,7 @@ TEST_P(UnwritableProfileTest, SaysWhyAndLeavesEverythingAsItWas) {
   const UnwritableCase& c = GetParam();
   TempDir dir;
   const fs::path ini = c.arrange(dir.path());
-  if (ini.empty()) GTEST_SKIP() << "permissions do not bind the superuser";
+  if (ini.empty()) GTEST_SKIP() << "a folder closed to writing does not bind this process";
   const auto before = test::Snapshot(dir.path());
   try {
     WriteProfileInt(ini, "Transformadores", "Transformado", 1, "No va " + PathText(ini));
@@ -162,19 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::permissions(dir / "Zarbowin.ini", kReadOnly);
                          return dir / "Zarbowin.ini";
                        },
-                       "no hay permiso"}
-#ifndef _WIN32
-        ,
+                       "no hay permiso"},
         UnwritableCase{"ReadOnlyFolder",
                        [](const fs::path& dir) {
-                         if (::geteuid() == 0) return fs::path();
                          WriteFile(dir / "Zarbowin.ini", "[Transformadores]\nTransformado=0\n");
-                         fs::permissions(dir, kReadOnly | fs::perms::owner_exec);
-                         return dir / "Zarbowin.ini";
+                         return test::CloseToWriting(dir) ? dir / "Zarbowin.ini" : fs::path();
                        },
-                       "no hay permiso para escribir en la carpeta"}
-#endif
-        ),
+                       "no hay permiso para escribir en la carpeta"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
