@@ -297,6 +297,24 @@ class MainWindowTest : public QObject {
         QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
   }
 
+  // ZarboWin must learn when the outcome could not be left for it.
+  void closeSaysWhenTheSettingsFileCannotBeWritten() {
+    QVERIFY(QDir(programDir_.path()).mkdir("Zarbowin.ini"));
+    ModalScript script;
+    {
+      MainWindow form(Options({"importar", "1A2B"}));
+      form.show();
+      form.close();
+    }
+    QVERIFY(QDir(programDir_.path()).rmdir("Zarbowin.ini"));
+    QCOMPARE(
+        script.log,
+        QStringList{"error: No se ha podido guardar el resultado en " +
+                    QDir::toNativeSeparators(IniFile()) +
+                    ": es una carpeta.\nZarboWin no sabrá cómo ha terminado la transformación."});
+    QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
+  }
+
   // "F1 Ayuda" shows the contents; F1 the topic of the focused control's context.
   void helpOpensTheContentsAndTheFocusedControlsTopic() {
     ModalScript script;
