@@ -121,7 +121,6 @@ void MainWindow::BuildLayout() {
                            QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
                                           "«Salir» y vuelva a abrir el programa."),
                            8, 8, boldFont, QColor(0x00, 0x00, 0x80));
-  doneLine_->hide();
   sessionLines_ = new QListWidget(bottomPanel_);
   sessionLines_->setObjectName(QStringLiteral("ListBoxPlanti"));
   sessionLines_->setGeometry(576, 4, 49, 89);
