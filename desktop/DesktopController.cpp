@@ -11,6 +11,13 @@
 #include "zarbowin/ProfileWriter.h"
 
 namespace tz {
+namespace {
+
+// Where ZarboWin looks for the outcome in its settings file.
+constexpr const char* kSettingsSection = "Transformadores";
+constexpr const char* kSettingsKey = "Transformado";
+
+}  // namespace
 
 DesktopController::DesktopController(UserInterface& window, std::filesystem::path programDir)
     : window_(window), programDir_(std::move(programDir)) {}

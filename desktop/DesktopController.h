@@ -22,8 +22,6 @@ namespace tz {
 
 // ZarboWin's settings file, beside the program; where the run's outcome goes.
 inline const std::string kSettingsFileName = "Zarbowin.ini";
-inline const std::string kSettingsSection = "Transformadores";
-inline const std::string kSettingsKey = "Transformado";
 
 enum class DesktopJob {
   ItacaToZarbo,  // BExportar
