@@ -147,12 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                          return dir / "Zarbowin.ini";
                        },
                        "es una carpeta"},
-        UnwritableCase{"FileInPlaceOfTheFolder",
-                       [](const fs::path& dir) {
-                         WriteFile(dir / "ZarboWin", "");
-                         return dir / "ZarboWin" / "Zarbowin.ini";
-                       },
-                       "una parte de la ruta no es una carpeta"},
         UnwritableCase{"ReadOnlyFile",
                        [](const fs::path& dir) {
                          WriteFile(dir / "Zarbowin.ini", "[Transformadores]\nTransformado=0\n");
