@@ -12,7 +12,7 @@
 #include "GuiFixtures.h"
 #include "ModalScript.h"
 #include "app/HelpWindow.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/UiText.h"
 #include "app/TemplateDialog.h"
 
@@ -27,7 +27,7 @@ bool Save(QWidget& widget, const QString& file) {
 }
 
 bool SaveMainWindow(const QStringList& parameters, const QString& file) {
-  MainFormOptions options;
+  MainWindowOptions options;
   options.parameters = parameters;
   options.programDir = QDir::tempPath();
   // The look inside ZarboWin's window, without a ZarboWin to live in.
@@ -35,15 +35,15 @@ bool SaveMainWindow(const QStringList& parameters, const QString& file) {
     w.setWindowFlags(w.windowFlags() | Qt::FramelessWindowHint);
     return true;
   };
-  TMForm form(options);
+  MainWindow form(options);
   return Save(form, file);
 }
 
 // After a finished ITACA -> ZarboWin run: the buttons disabled and the line saying so.
 bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
-  MainFormOptions options;
+  MainWindowOptions options;
   options.programDir = QDir::tempPath();
-  TMForm form(options);
+  MainWindow form(options);
   QTemporaryDir work;
   form.State().WorkDir = work.path().toStdString();
   form.show();

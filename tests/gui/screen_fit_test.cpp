@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "GuiFixtures.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
@@ -58,9 +58,9 @@ class ScreenFitTest : public QObject {
   }
 
   void mainWindow() {
-    MainFormOptions options;
+    MainWindowOptions options;
     options.programDir = dir_.path();
-    TMForm form(options);
+    MainWindow form(options);
     form.show();
     CheckPlaced(form, QPoint(194, 167));
   }

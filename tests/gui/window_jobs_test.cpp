@@ -13,7 +13,7 @@
 
 #include "GuiFixtures.h"
 #include "ModalScript.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/SpanishTranslations.h"
 #include "app/UiText.h"
 
@@ -38,18 +38,18 @@ class WindowJobsTest : public QObject {
                                        : QStringLiteral("(no existe)");
   }
 
-  std::unique_ptr<TMForm> Window(const QStringList& parameters) {
-    MainFormOptions options;
+  std::unique_ptr<MainWindow> Window(const QStringList& parameters) {
+    MainWindowOptions options;
     options.parameters = parameters;
     options.programDir = Program();
     options.embed = [](QWidget&, std::uint64_t, QString*) { return true; };
-    auto form = std::make_unique<TMForm>(options);
+    auto form = std::make_unique<MainWindow>(options);
     form->State().WorkDir = Work();
     form->show();
     return form;
   }
 
-  static QPushButton* Button(TMForm& form, const char* name) {
+  static QPushButton* Button(MainWindow& form, const char* name) {
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
   }
 

@@ -33,6 +33,11 @@ std::string Utf8(std::u8string_view text);
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
+// Takes the right to write in `folder` away and says whether that binds this
+// process: not the superuser, nor Windows, where a folder's read-only mark
+// lets files be made in it (the folder is then left as it was).
+bool CloseToWriting(const std::filesystem::path& folder);
+
 // Every file of a folder (recursively) with its bytes, to prove that nothing changed.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
 
