@@ -282,6 +282,9 @@ class TemplateDialogTest : public QObject {
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(script.log.size(), 1);
@@ -301,6 +304,9 @@ class TemplateDialogTest : public QObject {
   void unknownCodeKeepsTheDialogOpen() {
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     Type(Combo(dialog, "ComboBoxPlantilla"), "P9");
@@ -341,6 +347,9 @@ class TemplateDialogTest : public QObject {
     QVERIFY(doc.Load(file));
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(Lines(dialog), QStringList{"100 de 08:00 a 08:55"});
