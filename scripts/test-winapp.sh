@@ -73,8 +73,7 @@ expect_transformado() {
 for job in importar exportar; do
   echo "== Dentro de la ventana de ZarboWin: $job"
   rm -f "$INI"
-  case $job in importar) shot=ventana-importar-windows ;; *) shot=ventana-exportar-windows ;; esac
-  drive host "$EXE" "$job" "C:\\capturas\\$shot.bmp"
+  drive host "$EXE" "$job"
   expect_transformado 0
 done
 
@@ -162,14 +161,17 @@ HHCTRL=$(find "$BUILD" -name HHCtrl.ocx -not -path "$OUT/*" -print -quit)
 if [ -n "$HHCTRL" ] && [ -n "$CHM" ]; then
   mkdir -p "$C/TransZarboF1"
   cp "$DIST/TransZarboWinITACA.exe" "$CHM" "$HHCTRL" "$C/TransZarboF1/"
+  # Wine would take its own HHCtrl.ocx before the one beside the program, as Windows does not.
+  overrides=$WINEDLLOVERRIDES
+  export WINEDLLOVERRIDES="$overrides;hhctrl.ocx=n,b"
   drive f1 'C:\TransZarboF1\TransZarboWinITACA.exe' "$DOC" 'C:\TransZarboF1\HHCtrl.log'
+  export WINEDLLOVERRIDES="$overrides"
 else
   echo "FALLO   falta HHCtrl.ocx de prueba o ITACA.chm en $BUILD"
   fail=1
 fi
 
-for shot in ventana-principal-windows plantillas-windows ventana-terminada-windows \
-  ventana-importar-windows ventana-exportar-windows; do
+for shot in ventana-principal-windows plantillas-windows ventana-terminada-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then
     python3 tests/winapp/bmp_to_png.py "$C/capturas/$shot.bmp" "$OUT/$shot.png"
     [ "${1:-}" != "--docs" ] || cp "$OUT/$shot.png" docs/

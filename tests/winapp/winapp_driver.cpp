@@ -2,7 +2,7 @@
 // Wine. Each command starts the program, works its windows through their
 // messages, prints what it saw and exits 0 only when every check held.
 //
-//   winapp_driver host EXE JOB [SHOT.bmp]      its own window as ZarboWin's; the
+//   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
@@ -140,6 +140,39 @@ void PressKey(HWND target, WPARAM key) {
   PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
 }
 
+// A key pressed on the keyboard, as the system delivers it to the focused
+// window (a posted WM_KEYDOWN skips what the system does for a real key: F1's
+// help request, for one).
+void PressRealKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Brings `control`'s window to the front and gives `control` the focus, from
+// this process: its input is joined to the program's thread meanwhile. Again
+// while the window, just shown or activated, still places its own focus.
+bool FocusControl(HWND control) {
+  const DWORD thread = GetWindowThreadProcessId(control, nullptr);
+  const DWORD self = GetCurrentThreadId();
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    AttachThreadInput(self, thread, TRUE);
+    SetForegroundWindow(GetAncestor(control, GA_ROOT));
+    SetFocus(control);
+    AttachThreadInput(self, thread, FALSE);
+    Pump(250);
+    if (focused()) return true;
+  }
+  return false;
+}
+
 struct Started {
   PROCESS_INFORMATION process{};
   Clock::time_point at;
@@ -250,7 +283,7 @@ HWND MakeHostWindow() {
   return host;
 }
 
-int Host(const std::wstring& exe, const std::wstring& job, const std::wstring& shot) {
+int Host(const std::wstring& exe, const std::wstring& job) {
   HWND host = MakeHostWindow();
   wchar_t hex[32];
   std::swprintf(hex, 32, L"%llX",
@@ -288,7 +321,6 @@ int Host(const std::wstring& exe, const std::wstring& job, const std::wstring& s
       !IsWindowVisible(hidden) && IsWindowVisible(kept) && keptRect.left == 0 && keptRect.top == 0,
       L"solo el panel del trabajo pedido, que llena la ventana");
   Check(IsWindowVisible(FindControl(form, ids::BClose)), L"\"Salir\" sigue a la vista");
-  if (!shot.empty()) Screenshot(form, shot);
 
   PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
   Finish(started, L"\"Salir\" cierra el programa");
@@ -393,7 +425,10 @@ int Help(const std::wstring& exe) {
       {L"\"F1 Ayuda\" abre la ayuda",
        [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
       {L"F1 sobre \"Aceptar\" abre la ayuda",
-       [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
+       [&] {
+         FocusControl(FindControl(form, ids::BExportar));
+         PressRealKey(VK_F1);
+       }},
   };
   for (const auto& request : requests) {
     request.press();
@@ -535,7 +570,8 @@ std::wstring Joined(const std::vector<std::string>& topics) {
 // key until the program has been quiet a while.
 void CheckF1(HWND control, const char* expected, const std::wstring& log, const std::wstring& what) {
   const std::size_t before = Topics(log).size();
-  PressKey(control, VK_F1);
+  Check(FocusControl(control), what + L" tiene el foco");
+  PressRealKey(VK_F1);
   WaitFor([&] { return Topics(log).size() > before ? control : nullptr; }, 10000);
   Pump(1000);
   std::vector<std::string> topics = Topics(log);
@@ -621,7 +657,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-principal-windows.bmp");
 
   // F1 without ITACA.chm beside the program: nothing happens, nothing breaks.
-  PressKey(FindControl(form, ids::MainComboBoxValCast), VK_F1);
+  FocusControl(EditOf(FindControl(form, ids::MainComboBoxValCast)));
+  PressRealKey(VK_F1);
   Pump(500);
   Check(WaitForSingleObject(started.process.hProcess, 0) == WAIT_TIMEOUT && IsWindowEnabled(form),
         L"F1 sin archivo de ayuda no hace nada");
@@ -749,8 +786,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
 
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
-  if (args.size() >= 3 && args[0] == L"host")
-    return Host(args[1], args[2], args.size() > 3 ? args[3] : L"");
+  if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() == 4 && args[0] == L"f1") return F1(args[1], args[2], args[3]);
@@ -763,7 +799,7 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args[1], args[2], L"", &typed);
   }
   Print(
-      L"uso: winapp_driver host EXE JOB [IMAGEN.bmp] | badhandle EXE PARAM TEXTO | help EXE |"
+      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE |"
       L" f1 EXE XML REGISTRO | dpi EXE PPP "
       L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
