@@ -171,7 +171,7 @@ else
   fail=1
 fi
 
-for shot in ventana-principal-windows plantillas-windows ventana-terminada-windows; do
+for shot in ventana-principal-windows plantillas-windows pregunta-windows ventana-terminada-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then
     python3 tests/winapp/bmp_to_png.py "$C/capturas/$shot.bmp" "$OUT/$shot.png"
     [ "${1:-}" != "--docs" ] || cp "$OUT/$shot.png" docs/

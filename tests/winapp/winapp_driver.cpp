@@ -500,7 +500,9 @@ void CheckWholeLines(HWND question) {
 
 // Answers the questions as the batch tool does (only the chosen template, idle
 // groups and teachers removed) until the final message, whose text it returns.
-std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>& questions) {
+// The first question's picture goes to `shot`, when given.
+std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>& questions,
+                                 const std::wstring& shot = L"") {
   const auto end = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < end) {
     if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
@@ -510,6 +512,7 @@ std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>
           Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
           L"la pregunta tiene los botones \"&Si\" y \"&No\"");
       CheckWholeLines(question);
+      if (questions.size() == 1 && !shot.empty()) Screenshot(question, shot);
       const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
       Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
             text.substr(text.find_last_of(L'\n') + 1));
@@ -766,7 +769,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   }
 
   std::vector<std::wstring> questions;
-  const std::wstring finalText = AnswerUntilFinished(pid, form, questions);
+  const std::wstring finalText = AnswerUntilFinished(
+      pid, form, questions, shotDir.empty() ? L"" : shotDir + L"\\pregunta-windows.bmp");
   if (!typed)
     Check(questions.size() == 2,
           L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
