@@ -209,9 +209,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenHelp() { ShowHelpPage(QString::fromLatin1(help::kContentsPage)); }
 
 void MainWindow::OpenContextHelp() {
-  // The focused control, or the nearest of its parents, gives the context.
-  int context = 1;
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+  // The focused control, or the nearest of its parents in its window, gives
+  // the context; without one, the contents.
+  int context = 0;
+  QWidget* focused = QApplication::focusWidget();
+  for (QWidget* w = focused ? focused : this; w != nullptr;
+       w = w->isWindow() ? nullptr : w->parentWidget()) {
     if (w->property("HelpContext").isValid()) {
       context = w->property("HelpContext").toInt();
       break;

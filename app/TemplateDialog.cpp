@@ -209,6 +209,6 @@ void TemplateDialog::Continuar() {
 }
 
 void TemplateDialog::reject() {
-  choice_ = model_.Close();
-  QDialog::reject();
+  // The close box is "Continuar": an unknown code is said and the dialog stays open.
+  Continuar();
 }

@@ -4,14 +4,17 @@
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
 #   - at 125 % and 200 %: sizes scaled, the window inside the work area;
-#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the viewer;
+#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the
+#     viewer, whole on an 800x600 screen; F1 asks for one topic only, the focused
+#     control's or, in the template dialog, the contents;
 #   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
-#     questions, "Proceso finalizado"), whose work tables must hold what
-#     transzarbo.exe writes from the same document with the same answers; and
-#     again with a template code and a language typed into the template dialog,
-#     closed by its close box;
+#     questions with every line whole, "Proceso finalizado"), whose work tables
+#     must hold what transzarbo.exe writes from the same document with the same
+#     answers; and again with a template code and a language typed into the
+#     template dialog, closed by its close box (which first refuses a code of no
+#     template and stays open);
 # Needs the Windows build (scripts/build-windows.sh). With --docs the pictures of
-# the window and the template dialog are copied to docs/.
+# the windows (the help's Windows screenshots) are copied to docs/.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
@@ -153,7 +156,22 @@ else
   fail=1
 fi
 
-for shot in ventana-principal-windows plantillas-windows; do
+echo "== F1: una sola página, la del control o el contenido"
+HHCTRL=$(find "$BUILD" -name HHCtrl.ocx -not -path "$OUT/*" -print -quit)
+if [ -n "$HHCTRL" ] && [ -n "$CHM" ]; then
+  mkdir -p "$C/TransZarboF1"
+  cp "$DIST/TransZarboWinITACA.exe" "$CHM" "$HHCTRL" "$C/TransZarboF1/"
+  # Wine would take its own HHCtrl.ocx before the one beside the program, as Windows does not.
+  overrides=$WINEDLLOVERRIDES
+  export WINEDLLOVERRIDES="$overrides;hhctrl.ocx=n,b"
+  drive f1 'C:\TransZarboF1\TransZarboWinITACA.exe' "$DOC" 'C:\TransZarboF1\HHCtrl.log'
+  export WINEDLLOVERRIDES="$overrides"
+else
+  echo "FALLO   falta HHCtrl.ocx de prueba o ITACA.chm en $BUILD"
+  fail=1
+fi
+
+for shot in ventana-principal-windows plantillas-windows pregunta-windows ventana-terminada-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then
     python3 tests/winapp/bmp_to_png.py "$C/capturas/$shot.bmp" "$OUT/$shot.png"
     [ "${1:-}" != "--docs" ] || cp "$OUT/$shot.png" docs/

@@ -44,13 +44,15 @@ bool IsPushButton(HWND control) {
          (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
 }
 
-// The help context of a control: its own, or the nearest one of its parents up to `top`.
+// The help context of a control: its own, or the nearest one of its parents up
+// to `top`; 0 (the contents) for a control of a window of its own, such as a
+// dialog, without one.
 DWORD HelpContextOf(HWND control, HWND top) {
-  for (HWND w = control; w; w = GetParent(w)) {
+  for (HWND w = control; w; w = GetAncestor(w, GA_PARENT)) {
     if (const DWORD context = GetWindowContextHelpId(w)) return context;
-    if (w == top) break;
+    if (w == top || !(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) break;
   }
-  return kHelpWindow;
+  return 0;
 }
 
 }  // namespace
@@ -243,10 +245,17 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_HELP:
-      // Answered here: in host mode the default would hand it to ZarboWin's window.
-      help_.ShowContext(hwnd_, HelpContextOf(GetFocus(), hwnd_));
+    case WM_HELP: {
+      // F1 comes only this way: the system sends it for the key's window, up
+      // through its parents (and a dialog's owner) to here. Answered here: in
+      // host mode the default would hand it to ZarboWin's window.
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      HWND asked = info && info->iContextType == HELPINFO_WINDOW
+                       ? static_cast<HWND>(info->hItemHandle)
+                       : GetFocus();
+      help_.ShowContext(hwnd_, HelpContextOf(asked, hwnd_));
       return TRUE;
+    }
     case WM_SETCURSOR:
       if (waitCursorDepth_ > 0) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -297,10 +306,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 bool MainWindow::PreTranslate(const MSG& message) {
   if (message.message != WM_KEYDOWN || !hwnd_) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
-  if (message.wParam == VK_F1) {
-    help_.ShowContext(hwnd_, HelpContextOf(GetFocus(), hwnd_));
-    return true;
-  }
   if (message.wParam == VK_RETURN && IsPushButton(message.hwnd) && IsWindowEnabled(message.hwnd)) {
     SendMessageW(message.hwnd, BM_CLICK, 0, 0);
     return true;

@@ -38,8 +38,8 @@ class MainWindow : public tz::UserInterface {
   bool Create(HINSTANCE instance, int showCommand);
   HWND Handle() const { return hwnd_; }
 
-  // The keys the window answers before the dialog keys: F1 (help on the
-  // focused control's context) and Enter on a focused button (presses it).
+  // The key the window answers before the dialog keys: Enter on a focused
+  // button (presses it). F1 arrives as WM_HELP.
   bool PreTranslate(const MSG& message);
 
   // tz::UserInterface

@@ -139,9 +139,9 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CLOSE:
-      // The close box takes the selection as it stands.
-      choice_ = model_.Close();
-      EndDialog(dialog_, IDCANCEL);
+      // The close box is "Continuar": an unknown code is said and the dialog
+      // stays open, rather than the job ending on it.
+      Continuar();
       return TRUE;
   }
   return FALSE;

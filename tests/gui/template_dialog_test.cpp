@@ -300,8 +300,16 @@ class TemplateDialogTest : public QObject {
     QCOMPARE(dialog.Choice().TemplateShift, std::string("-"));
   }
 
-  // A code the document lacks is refused: the dialog says so and stays open.
+  // A code the document lacks is refused, by "Continuar" and by the close box
+  // alike: the dialog says so and stays open.
+  void unknownCodeKeepsTheDialogOpen_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Continuar") << false;
+    QTest::newRow("close box") << true;
+  }
+
   void unknownCodeKeepsTheDialogOpen() {
+    QFETCH(bool, closeBox);
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
     // Shown without modality, so that the script answers its message boxes and
@@ -309,15 +317,22 @@ class TemplateDialogTest : public QObject {
     dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
+    const auto close = [&] {
+      if (closeBox)
+        dialog.close();
+      else
+        dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    };
     Type(Combo(dialog, "ComboBoxPlantilla"), "P9");
-    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    close();
     QCOMPARE(script.log.size(), 1);
     QVERIFY2(script.log[0].startsWith("error: La plantilla horaria 'P9' no est"),
              qPrintable(script.log[0]));
     QVERIFY(dialog.isVisible());
     Type(Combo(dialog, "ComboBoxPlantilla"), "P2");
-    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    close();
     QVERIFY(!dialog.isVisible());
+    QCOMPARE(script.log.size(), 1);
     QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
   }
 

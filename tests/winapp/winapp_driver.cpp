@@ -8,7 +8,13 @@
 //                                              the message (holding TEXT), then a
 //                                              window of its own
 //   winapp_driver help EXE                     "F1 Ayuda" and F1 open the help viewer
-//                                              (ITACA.chm beside the program)
+//                                              (ITACA.chm beside the program), whole
+//                                              on an 800x600 screen
+//   winapp_driver f1 EXE XMLFILE TOPICLOG      F1 asks for one topic, the focused
+//                                              control's or the contents, in the main
+//                                              window and the template dialog (a
+//                                              recording HHCtrl.ocx beside the program
+//                                              writes TOPICLOG)
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
@@ -16,15 +22,19 @@
 //                                              the same, with a template code and a
 //                                              language typed in the template dialog
 //                                              (whose labels must then show NAME and
-//                                              SHIFT), closed by its close box
+//                                              SHIFT), closed by its close box, which
+//                                              first refuses a code of no template
+// Every run checks that each line of the questions is seen whole.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "help/HelpTopics.h"
 #include "winapp/ControlIds.h"
 
 namespace {
@@ -128,6 +138,39 @@ HWND EditOf(HWND combo) { return FindWindowExW(combo, nullptr, L"Edit", nullptr)
 void PressKey(HWND target, WPARAM key) {
   PostMessageW(target, WM_KEYDOWN, key, 1);
   PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+}
+
+// A key pressed on the keyboard, as the system delivers it to the focused
+// window (a posted WM_KEYDOWN skips what the system does for a real key: F1's
+// help request, for one).
+void PressRealKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Brings `control`'s window to the front and gives `control` the focus, from
+// this process: its input is joined to the program's thread meanwhile. Again
+// while the window, just shown or activated, still places its own focus.
+bool FocusControl(HWND control) {
+  const DWORD thread = GetWindowThreadProcessId(control, nullptr);
+  const DWORD self = GetCurrentThreadId();
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    AttachThreadInput(self, thread, TRUE);
+    SetForegroundWindow(GetAncestor(control, GA_ROOT));
+    SetFocus(control);
+    AttachThreadInput(self, thread, FALSE);
+    Pump(250);
+    if (focused()) return true;
+  }
+  return false;
 }
 
 struct Started {
@@ -382,7 +425,10 @@ int Help(const std::wstring& exe) {
       {L"\"F1 Ayuda\" abre la ayuda",
        [&] { PostMessageW(FindControl(form, ids::Button1), BM_CLICK, 0, 0); }},
       {L"F1 sobre \"Aceptar\" abre la ayuda",
-       [&] { PressKey(FindControl(form, ids::BExportar), VK_F1); }},
+       [&] {
+         FocusControl(FindControl(form, ids::BExportar));
+         PressRealKey(VK_F1);
+       }},
   };
   for (const auto& request : requests) {
     request.press();
@@ -390,12 +436,100 @@ int Help(const std::wstring& exe) {
     Check(viewer != nullptr,
           std::wstring(request.what) + (viewer ? L" (\"" + Text(viewer) + L"\")" : L""));
     if (!viewer) continue;
+    // Its close box in reach on an 800x600 screen with a taskbar at its foot.
+    RECT placed;
+    GetWindowRect(viewer, &placed);
+    Check(placed.left >= 0 && placed.top >= 0 && placed.right <= 800 && placed.bottom <= 560,
+          L"el visor cabe en una pantalla de 800x600 (" + std::to_wstring(placed.left) + L"," +
+              std::to_wstring(placed.top) + L" " + std::to_wstring(placed.right - placed.left) +
+              L"x" + std::to_wstring(placed.bottom - placed.top) + L")");
     PostMessageW(viewer, WM_CLOSE, 0, 0);
     WaitFor([&] { return IsWindow(viewer) ? nullptr : form; }, 10000);
   }
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
   return failures == 0 ? 0 : 1;
+}
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(L'\n', start);
+    std::wstring line = text.substr(start, end == std::wstring::npos ? end : end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::wstring::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Each line of a question's text fits its text control in the message font
+// (the system's box wraps what it finds too long; "!!! I M P O R T A N T"
+// would end one line and "E !!!" begin the next).
+void CheckWholeLines(HWND question) {
+  HWND label = GetDlgItem(question, 0xFFFF);
+  const std::vector<std::wstring> lines = Lines(Text(label));
+  RECT client;
+  GetClientRect(label, &client);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW textMetrics{};
+  GetTextMetricsW(dc, &textMetrics);
+  int widest = 0;
+  for (const std::wstring& line : lines) {
+    RECT need{0, 0, 0, 0};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &need,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    widest = std::max<int>(widest, need.right);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  const int tall = static_cast<int>(lines.size()) * textMetrics.tmHeight;
+  Check(widest <= client.right && tall <= client.bottom,
+        L"cada l\u00ednea de la pregunta se ve entera (" + std::to_wstring(lines.size()) +
+            L" l\u00edneas: hace falta " + std::to_wstring(widest) + L"x" + std::to_wstring(tall) +
+            L", el texto tiene " + std::to_wstring(client.right) + L"x" +
+            std::to_wstring(client.bottom) + L")");
+}
+
+// Answers the questions as the batch tool does (only the chosen template, idle
+// groups and teachers removed) until the final message, whose text it returns.
+// The first question's picture goes to `shot`, when given.
+std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>& questions,
+                                 const std::wstring& shot = L"") {
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < end) {
+    if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
+      const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
+      questions.push_back(text);
+      Check(
+          Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
+          L"la pregunta tiene los botones \"&Si\" y \"&No\"");
+      CheckWholeLines(question);
+      if (questions.size() == 1 && !shot.empty()) Screenshot(question, shot);
+      const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
+      Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
+            text.substr(text.find_last_of(L'\n') + 1));
+      const int button = yes ? IDYES : IDNO;
+      PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
+      WaitFor([&] { return IsWindow(question) ? nullptr : form; }, 10000);
+      continue;
+    }
+    if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
+      const std::wstring text = Text(GetDlgItem(message, 0xFFFF));
+      PostMessageW(message, WM_COMMAND, IDOK, 0);
+      return text;
+    }
+    Pump(100);
+  }
+  return L"";
 }
 
 // Replaces the text of an edit field as typed keys would, one character at a time.
@@ -409,6 +543,105 @@ struct Typed {
   std::wstring templateCode, language;  // what is typed into the template dialog
   std::wstring name, shift;             // what its labels must then show
 };
+
+// The topics the recording HHCtrl.ocx was asked for, one a line.
+std::vector<std::string> Topics(const std::wstring& log) {
+  std::vector<std::string> topics;
+  if (FILE* in = _wfopen(log.c_str(), L"rb")) {
+    std::string line;
+    for (int c; (c = std::fgetc(in)) != EOF;) {
+      if (c != '\n') {
+        line.push_back(static_cast<char>(c));
+      } else {
+        topics.push_back(line);
+        line.clear();
+      }
+    }
+    std::fclose(in);
+  }
+  return topics;
+}
+
+std::wstring Joined(const std::vector<std::string>& topics) {
+  std::wstring joined;
+  for (const std::string& topic : topics)
+    joined += (joined.empty() ? L"" : L", ") + std::wstring(topic.begin(), topic.end());
+  return L"[" + joined + L"]";
+}
+
+// F1 on `control` asks for `expected` alone: the topics asked for from the
+// key until the program has been quiet a while.
+void CheckF1(HWND control, const char* expected, const std::wstring& log, const std::wstring& what) {
+  const std::size_t before = Topics(log).size();
+  Check(FocusControl(control), what + L" tiene el foco");
+  PressRealKey(VK_F1);
+  WaitFor([&] { return Topics(log).size() > before ? control : nullptr; }, 10000);
+  Pump(1000);
+  std::vector<std::string> topics = Topics(log);
+  topics.erase(topics.begin(), topics.begin() + static_cast<std::ptrdiff_t>(before));
+  const std::string wanted = std::string(expected) + ">" + help::kViewerWindow;
+  Check(topics == std::vector<std::string>{wanted},
+        L"F1 en " + what + L" pide solo " + std::wstring(wanted.begin(), wanted.end()) +
+            L" (pide " + Joined(topics) + L")");
+}
+
+int F1(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& log) {
+  DeleteFileW(log.c_str());
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
+  Check(form != nullptr, L"se abre la ventana principal");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  SetForegroundWindow(form);
+  const struct {
+    HWND control;
+    const char* page;
+    const wchar_t* what;
+  } cases[] = {
+      {FindControl(form, ids::BExportar), "paneles-y-botones.html", L"\"Aceptar\" (izquierda)"},
+      {FindControl(form, ids::BImportar), "paneles-y-botones.html", L"\"Aceptar\" (derecha)"},
+      {FindControl(form, ids::BClose), "paneles-y-botones.html", L"\"Salir\""},
+      {FindControl(form, ids::Button1), "ventana-principal.html", L"\"F1 Ayuda\""},
+      {EditOf(FindControl(form, ids::MainComboBoxValCast)), "ventana-principal.html",
+       L"\"Recoger Textos en\""},
+  };
+  for (const auto& c : cases) CheckF1(c.control, c.page, log, c.what);
+
+  // The template dialog's controls have no page of their own: the contents.
+  HWND bExportar = FindControl(form, ids::BExportar);
+  PressKey(bExportar, VK_RETURN);
+  HWND fileDialog = WaitFor([&] { return FindTopLevel(pid, L"Archivo XML"); }, 30000);
+  Check(fileDialog != nullptr, L"se abre el di\u00e1logo \"Archivo XML\"");
+  if (!fileDialog) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  HWND nameField = GetDlgItem(fileDialog, 0x47C);             // cmb13
+  if (!nameField) nameField = GetDlgItem(fileDialog, 0x480);  // edt1
+  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(xmlFile.c_str()));
+  PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fileDialog, IDOK)));
+  HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
+  Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
+  if (!dialog) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  HWND templates = FindControl(dialog, ids::ComboBoxPlantilla);
+  WaitFor([&] { return Text(templates).empty() ? nullptr : templates; }, 10000);
+  CheckF1(EditOf(templates), "index.html", log, L"la plantilla del di\u00e1logo");
+  PressKey(EditOf(templates), VK_RETURN);
+
+  std::vector<std::wstring> questions;
+  const std::wstring finalText = AnswerUntilFinished(pid, form, questions);
+  Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
 
 int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir,
         const Typed* typed) {
@@ -427,7 +660,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-principal-windows.bmp");
 
   // F1 without ITACA.chm beside the program: nothing happens, nothing breaks.
-  PressKey(FindControl(form, ids::MainComboBoxValCast), VK_F1);
+  FocusControl(EditOf(FindControl(form, ids::MainComboBoxValCast)));
+  PressRealKey(VK_F1);
   Pump(500);
   Check(WaitForSingleObject(started.process.hProcess, 0) == WAIT_TIMEOUT && IsWindowEnabled(form),
         L"F1 sin archivo de ayuda no hace nada");
@@ -509,6 +743,20 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   if (!typed) {
     PressKey(typing, VK_RETURN);  // Enter presses "Continuar"
   } else {
+    // The close box is "Continuar": a code of no template is refused, the dialog stays.
+    Type(typing, L"NOEXISTE");
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND refusal = WaitFor([&] { return FindTopLevel(pid, L"DozadEravevUvadu"); }, 10000);
+    const std::wstring said = refusal ? Text(GetDlgItem(refusal, 0xFFFF)) : L"";
+    Check(said.find(L"'NOEXISTE'") != std::wstring::npos,
+          L"el aspa con un c\u00f3digo que no es de ninguna plantilla lo dice (\"" +
+              said.substr(0, said.find(L'\n')) + L"\")");
+    if (refusal) {
+      PostMessageW(refusal, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return IsWindow(refusal) ? nullptr : dialog; }, 10000);
+    }
+    Pump(300);
+    Check(IsWindow(dialog) && IsWindowVisible(dialog), L"y el di\u00e1logo sigue abierto");
     // Typing runs the update; the close box then takes the selection as "Continuar" would.
     Type(typing, typed->templateCode);
     Type(EditOf(FindControl(dialog, ids::DialogComboBoxValCast)), typed->language);
@@ -521,32 +769,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   }
 
   std::vector<std::wstring> questions;
-  std::wstring finalText;
-  const auto end = Clock::now() + std::chrono::seconds(120);
-  while (Clock::now() < end && finalText.empty()) {
-    if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
-      const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
-      questions.push_back(text);
-      Check(
-          Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
-          L"la pregunta tiene los botones \"&Si\" y \"&No\"");
-      // As the batch tool answers: only the chosen template, and idle groups and teachers removed.
-      const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
-      Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
-            text.substr(text.find_last_of(L'\n') + 1));
-      const int button = yes ? IDYES : IDNO;
-      PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
-      WaitFor([&] { return IsWindow(question) ? nullptr : form; }, 10000);
-      continue;
-    }
-    if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
-      finalText = Text(GetDlgItem(message, 0xFFFF));
-      PostMessageW(message, WM_COMMAND, IDOK, 0);
-      break;
-    }
-    Pump(100);
-  }
+  const std::wstring finalText = AnswerUntilFinished(
+      pid, form, questions, shotDir.empty() ? L"" : shotDir + L"\\pregunta-windows.bmp");
   if (!typed)
     Check(questions.size() == 2,
           L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
@@ -556,6 +780,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
           10000);
   Check(!IsWindowEnabled(bExportar) && !IsWindowEnabled(bImportar),
         L"los dos botones de trabajo quedan desactivados");
+  if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-terminada-windows.bmp");
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
   return failures == 0 ? 0 : 1;
@@ -568,6 +793,7 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
+  if (args.size() == 4 && args[0] == L"f1") return F1(args[1], args[2], args[3]);
   if (args.size() >= 3 && args[0] == L"dpi")
     return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
   if (args.size() >= 3 && args[0] == L"run")
@@ -577,7 +803,8 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args[1], args[2], L"", &typed);
   }
   Print(
-      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
+      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE |"
+      L" f1 EXE XML REGISTRO | dpi EXE PPP "
       L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
