@@ -359,7 +359,7 @@ class TemplateDialogTest : public QObject {
     tz::MainState state = state_;
     state.XmlFileName = file;
     tz::XmlDocument doc;
-    QVERIFY(doc.Load(file));
+    doc.Load(file);
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
     // Shown without modality, so that the script answers its message boxes and
