@@ -42,6 +42,7 @@ struct ExportResult {
   std::filesystem::path outputFile;          // the written document, when Finished
   RunReport report;                          // what was written and what was left out
   std::optional<DeclinedTemplate> declined;  // set only with outcome Failed, nothing shown
+  bool withoutTemplates = false;             // refused: the document has no template to take
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main

@@ -14,6 +14,7 @@ struct ImportResult {
   ImportCounters counters;
   std::map<std::string, long> rowsPerTable;  // rows of each rebuilt table, by table name
   RunReport report;                          // the same rows, and what was left out and why
+  bool withoutTemplates = false;  // refused: the document has no template to take
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main

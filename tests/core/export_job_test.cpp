@@ -115,7 +115,9 @@ const char* const kDocumentUtf8 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<centro codigo=\"46000001\" denominacion=\"IES\" curso=\"2024\" version=\"1.0\">"
     "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>"
-    "<grupos><grupo codigo=\"G1A\"/><grupo codigo=\"G2B\"/></grupos></centro>\n";
+    "<grupos><grupo codigo=\"G1A\"/><grupo codigo=\"G2B\"/></grupos>"
+    "<plantillas_horario><plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" "
+    "descripcion_cas=\"M\" turno=\"M\"/></plantillas_horario></centro>\n";
 
 // One export scene: a work folder with an earlier import's tables, a folder
 // for the documents, the window's state and a user whose template dialog hands
@@ -882,6 +884,13 @@ TEST_F(ExportJobTest, ABadValueInSolucNamesTheRowAndTheField) {
 // ---------------------------------------------------------------------------
 // The batch tool: the same job, its summary and its exit codes.
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 TEST_F(ExportJobTest, BatchToolToItaca) {
   const fs::path tool =
       fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "transzarbo";
@@ -918,9 +927,16 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   fs::remove(reportFile);
   EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
   EXPECT_NE(out.find((docs / "ResultadoDivavacentro.xml").string()), std::string::npos) << out;
-  EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
+  // Each figure once, from the report, and the row left out named.
+  EXPECT_NE(out.find("Filas escritas:\n  horario_grupo: 1\n  horario_ocupacion: 0\n"),
+            std::string::npos)
       << out;
-  EXPECT_NE(out.find("sin colocar (DIA u HORA 0): 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "horario_grupo: "), 1u) << out;
+  EXPECT_NE(out.find("Dejado fuera: 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    fila 2 de SOLUC (grupo 1A, asignatura MAT"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "fila 2 de SOLUC"), 1u) << out;
+  EXPECT_EQ(out.find("--report ARCHIVO"), std::string::npos) << "a report was written: " << out;
+  EXPECT_NE(out.find("Informe escrito: " + reportFile.string()), std::string::npos) << out;
   EXPECT_EQ(XPath(docs / "ResultadoDivavacentro.xml", "string(//horario_grupo/@sesion_orden)"),
             "2");
   EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(2).at("TEXTODIA"),
