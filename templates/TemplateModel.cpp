@@ -49,9 +49,11 @@ std::string Listed(const std::vector<std::string>& codes) {
 }  // namespace
 
 std::vector<std::string> TemplateCodesOf(const XmlDocument& doc) {
+  // Every element is listed, a repeated code too: the dialog shows the document as it is.
   std::vector<std::string> codes;
   for (const XmlElement& element : doc.SelectNodes(itaca::kTemplates))
-    AddOnce(codes, Trimmed(element, "codigo"));
+    if (std::string code = Trimmed(element, "codigo"); !code.empty())
+      codes.push_back(std::move(code));
   return codes.empty() ? SessionTemplateCodes(doc) : codes;
 }
 
@@ -67,8 +69,9 @@ void CheckDocumentHasTemplates(const XmlDocument& doc, const std::filesystem::pa
 void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
                              const std::filesystem::path& file) {
   // The templates, and the codes that sessions give when a template element is missing.
-  std::vector<std::string> known = TemplateCodesOf(doc);
-  for (std::string& sessionCode : SessionTemplateCodes(doc)) AddOnce(known, std::move(sessionCode));
+  std::vector<std::string> known;
+  for (std::string& each : TemplateCodesOf(doc)) AddOnce(known, std::move(each));
+  for (std::string& each : SessionTemplateCodes(doc)) AddOnce(known, std::move(each));
   if (!code.empty() && std::find(known.begin(), known.end(), code) != known.end()) return;
   const std::string listed =
       known.empty() ? std::string("El documento no tiene plantillas horarias.")

@@ -37,10 +37,11 @@ class NoTemplateError : public Error {
   using Error::Error;
 };
 
-// The codes the dialog offers, in document order, each once: those of the
+// The codes the dialog offers, in document order: those of the
 // plantilla_horario elements or, when the document has none, those that its
-// sessions (sesion_horario) name, so that an export without the template list
-// still gives its time slots and classes. An empty code is no template.
+// sessions (sesion_horario) name, each once, so that an export without the
+// template list still gives its time slots and classes. An empty code is no
+// template.
 std::vector<std::string> TemplateCodesOf(const XmlDocument& doc);
 
 // Throws NoTemplateError naming `file` when TemplateCodesOf finds nothing.

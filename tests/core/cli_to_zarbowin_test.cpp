@@ -22,7 +22,7 @@ using test::Utf8;
 
 // Two templates; group 1ESOB and teacher Pérez have no class in P1.
 const char* kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
-<centro>
+<centro codigo="46000001" denominacion="IES Prova" curso="2024" version="1">
  <docentes>
   <docente apellido1="García" apellido2="López" nombre="Ana" fecha_ingreso="" documento="111A" ensenanza="3"/>
   <docente apellido1="Pérez" apellido2="Soler" nombre="Joan" fecha_ingreso="" documento="222B" ensenanza="3"/>
@@ -267,17 +267,21 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
   EXPECT_NE(run.out.find("Sesiones de grupo aplicadas: 1\n"), std::string::npos) << run.out;
   // The summary names each code and text stored changed, as the report does.
   const std::string cut = Utf8(
-      u8"    contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en ASIGNOMT.ABREV_ITACA como "
+      u8"contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en ASIGNOMT.ABREV_ITACA como "
       u8"'MATEMATIQU' (no cabe en 10 caracteres)\n");
   const std::string lost = Utf8(
-      u8"  nombre o texto guardado con caracteres de menos o cambiados por '?': 1\n"
-      u8"    PROFT.NOMBRE: guardado como 'García López, ?ucja' (caracteres que Windows-1252 no "
+      u8"PROFT.NOMBRE: guardado como 'García López, ?ucja' (caracteres que Windows-1252 no "
       u8"tiene, cambiados por '?')\n");
   for (const std::string& named : {cut, lost}) {
-    EXPECT_NE(run.out.find(named), std::string::npos) << run.out;
-    EXPECT_NE(test::ReadFile(file).find(named.substr(2)), std::string::npos)
+    EXPECT_NE(run.out.find("\n    " + named), std::string::npos) << run.out;
+    EXPECT_NE(test::ReadFile(file).find("\n    " + named), std::string::npos)
         << test::ReadFile(file);
   }
+  EXPECT_NE(run.out.find(Utf8(u8"Guardado con cambios: 2\n")), std::string::npos) << run.out;
+  EXPECT_NE(
+      run.out.find(Utf8(u8"  nombre o texto guardado con caracteres de menos o cambiados por '?': 1\n")),
+      std::string::npos)
+      << run.out;
 }
 
 // Each warning line names what it warns about: every element up to ten, then

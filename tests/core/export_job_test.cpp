@@ -119,6 +119,11 @@ const char* const kDocumentUtf8 =
     "<plantillas_horario><plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" "
     "descripcion_cas=\"M\" turno=\"M\"/></plantillas_horario></centro>\n";
 
+// The template of the work tables, for documents written in a test.
+const std::string kTemplatePL1 =
+    "<plantillas_horario><plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" "
+    "descripcion_cas=\"M\" turno=\"M\"/></plantillas_horario>";
+
 // One export scene: a work folder with an earlier import's tables, a folder
 // for the documents, the window's state and a user whose template dialog hands
 // back `sessionLines`. The ITACA codes come back from these rows; the letters
@@ -437,7 +442,8 @@ TEST_F(ExportJobTest, NewRootWithTrimmedHeaderAndBothContainersEvenWhenEmpty) {
       "<centro otro=\"x\" codigo=\"  46000001 \" denominacion=\" IES Sant Vicent\" curso=\"2024 \" "
       "version=\" 1.0\">\n  <aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>\n"
       "  <grupos><grupo codigo=\"G1A\"/></grupos>\n"
-      "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n</centro>\n");
+      "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n" +
+      kTemplatePL1 + "\n</centro>\n");
   const std::string chosenBytes = ReadFile(document);
 
   const ExportResult result = Run(document);
@@ -501,7 +507,8 @@ TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
         std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
     const fs::path document = WriteDocument(
         declaration + "\n<centro codigo=\"1\" denominacion=\"" + c.accented +
-            "\" curso=\"2024\" version=\"1\"><grupos><grupo codigo=\"G1A\"/></grupos></centro>\n",
+            "\" curso=\"2024\" version=\"1\"><grupos><grupo codigo=\"G1A\"/></grupos>" +
+            kTemplatePL1 + "</centro>\n",
         std::string("centro-") + c.encoding + ".xml");
     const ExportResult result = Run(document);
     ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
@@ -746,7 +753,7 @@ TEST_F(ExportJobTest, AnotherSchoolsDocumentIsRefusedNamingDocumentAndWorkFolder
     fs::remove(output);
     const fs::path document = WriteDocument(
         "<centro codigo=\"9\" denominacion=\"Otro\" curso=\"2024\" version=\"1\"><grupos>" +
-        c.groups + "</grupos></centro>");
+        c.groups + "</grupos>" + kTemplatePL1 + "</centro>");
     const auto before = Snapshot(work.path());
     test::ScriptedUi user;
     user.templateDialog = ui.templateDialog;
@@ -776,9 +783,33 @@ TEST_F(ExportJobTest, EmptyGruposTLetsAnyDocumentThrough) {
   fs::remove(work / "GRUPOST.DBF");
   AddRows(work.path(), WorkTable::GruposT, {});
   WriteSoluc({});
-  const ExportResult result =
-      Run(WriteDocument("<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\"/>"));
+  const ExportResult result = Run(WriteDocument(
+      "<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\">" + kTemplatePL1 +
+      "</centro>"));
   EXPECT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+}
+
+// What the import refuses cannot come back: a document without any template
+// stops before the dialog, with DIASHORAST and the output as they were.
+TEST_F(ExportJobTest, DocumentWithoutTemplatesIsRefusedBeforeTheDialog) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  std::string bytes = kDocumentUtf8;
+  bytes.erase(bytes.find(kTemplatePL1), kTemplatePL1.size());
+  const fs::path document = WriteDocument(bytes);
+  const auto before = Snapshot(work.path());
+
+  const ExportResult result = Run(document);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Failed);
+  EXPECT_TRUE(result.withoutTemplates);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(ui.errors[0].find("El documento " + PathText(document) +
+                              " no tiene ninguna plantilla horaria (plantilla_horario)"),
+            std::string::npos)
+      << ui.errors[0];
+  EXPECT_TRUE(ui.dialogsShown.empty());
+  EXPECT_EQ(Snapshot(work.path()), before);
+  EXPECT_FALSE(fs::exists(docs / "ResultadoDivavacentro.xml"));
 }
 
 TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {

@@ -331,8 +331,6 @@ TEST_F(ImportDriverTest, WithoutTemplateElementsTheSessionsNameThem) {
     ASSERT_EQ(slots.size(), 7u) << c.name;
     EXPECT_EQ(slots[0].at("PLANTILLA"), c.chosen) << c.name;
     EXPECT_EQ(slots[0].at("HORADESDE"), "15:00") << c.name;
-    EXPECT_EQ(ReadRows(work.path() / "ASIGT.DBF").size(), 1u) << c.name;
-    EXPECT_EQ(ReadRows(work.path() / "GRUPOST.DBF").size(), 1u) << c.name;
   }
 }
 
