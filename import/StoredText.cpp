@@ -56,9 +56,15 @@ void NoteStoredText(ImportRun& run, WorkTable table, const char* field, const st
   for (const char* attribute : attributes) lost = lost || LosesCharacters(element, attribute);
   if (!cut && !lost) return;
   ++run.counters.textsShortened;
+  // Named by its ITACA key, since a long name cut is often the same as others.
+  std::string key;
+  for (const char* keyAttribute : {"codigo", "documento"})
+    if (element.TryAttribute(keyAttribute, key)) break;
+  key = AllTrim(key);
   run.report.Add(RunReport::Kind::Changed,
                  "nombre o texto guardado con caracteres de menos o cambiados por '?'",
-                 TableName(table) + "." + field + ": " +
+                 element.Name() + (key.empty() ? "" : " " + key) + ": " + TableName(table) + "." +
+                     field + " " +
                      (cut ? "'" + RTrim(text) + "' guardado como '" + stored + "' (no cabe en " +
                                 IntToStr(FieldWidth(table, field)) + " caracteres)"
                           : "guardado como '" + stored +

@@ -270,7 +270,8 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
       u8"contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en ASIGNOMT.ABREV_ITACA como "
       u8"'MATEMATIQU' (no cabe en 10 caracteres)\n");
   const std::string lost = Utf8(
-      u8"PROFT.NOMBRE: guardado como 'García López, ?ucja' (caracteres que Windows-1252 no "
+      u8"docente 111A: PROFT.NOMBRE guardado como 'García López, ?ucja' (caracteres que "
+      u8"Windows-1252 no "
       u8"tiene, cambiados por '?')\n");
   for (const std::string& named : {cut, lost}) {
     EXPECT_NE(run.out.find("\n    " + named), std::string::npos) << run.out;
