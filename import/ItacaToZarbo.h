@@ -18,7 +18,9 @@ struct ImportResult {
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main
-// window after Finished or NoFile.
+// window after Finished or NoFile. The template dialog always runs: a document
+// with no template to take (CheckDocumentHasTemplates) is refused before it,
+// with nothing touched. The report's facts carry the sessions applied.
 ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui);
 
 }  // namespace tz
