@@ -997,6 +997,18 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
       << out;
   EXPECT_EQ(Snapshot(work.path()), before);
   EXPECT_EQ(ReadFile(docs / "ResultadoDivavacentro.xml"), earlier);
+
+  // No template recorded and none given: the command has to name one.
+  fs::remove(work / "DIASHORAST.DBF");
+  AddRows(work.path(), WorkTable::DiasHorasT, {});
+  EXPECT_EQ(Shell(base + "'" + document.string() + "'" + workdir, &out), 2) << out;
+  EXPECT_NE(out.find("No se ha elegido ninguna plantilla horaria del documento"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(Utf8(u8"Indique la plantilla horaria con --template CÓDIGO.")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("''"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(docs / "ResultadoDivavacentro.xml"), earlier);
 }
 
 }  // namespace
