@@ -16,6 +16,7 @@
 #include "export/WorkTablesOrigin.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
+#include "templates/TemplateModel.h"
 #include "os/PathText.h"
 #include "zarbowin/WorkTables.h"
 
@@ -155,6 +156,13 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
     CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
+    // What the import refuses cannot come back either.
+    try {
+      CheckDocumentHasTemplates(doc, state.XmlFileName);
+    } catch (const NoTemplateError&) {
+      result.withoutTemplates = true;
+      throw;
+    }
     const std::string storedTemplate = TemplateOfWorkTables(state.WorkDir);
 
     const TemplateChoice choice =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "text/CodePage.h"
 #include "text/Cp1252Literal.h"
@@ -38,28 +39,59 @@ std::string Trimmed(const XmlElement& element, const char* name) {
   return TrimControls(element.Attribute(name));
 }
 
+void AddOnce(std::vector<std::string>& codes, std::string code) {
+  if (code.empty() || std::find(codes.begin(), codes.end(), code) != codes.end()) return;
+  codes.push_back(std::move(code));
+}
+
+std::vector<std::string> SessionTemplateCodes(const XmlDocument& doc) {
+  std::vector<std::string> codes;
+  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplateSessions))
+    AddOnce(codes, Trimmed(element, "plantilla"));
+  return codes;
+}
+
+std::string Listed(const std::vector<std::string>& codes) {
+  std::string listed;
+  for (const std::string& each : codes) listed += (listed.empty() ? "'" : ", '") + each + "'";
+  return listed;
+}
+
 }  // namespace
+
+std::vector<std::string> TemplateCodesOf(const XmlDocument& doc) {
+  // Every element is listed, a repeated code too: the dialog shows the document as it is.
+  std::vector<std::string> codes;
+  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplates))
+    if (std::string code = Trimmed(element, "codigo"); !code.empty())
+      codes.push_back(std::move(code));
+  return codes.empty() ? SessionTemplateCodes(doc) : codes;
+}
+
+void CheckDocumentHasTemplates(const XmlDocument& doc, const std::filesystem::path& file) {
+  if (!TemplateCodesOf(doc).empty()) return;
+  throw NoTemplateError(
+      "El documento " + PathText(file) +
+      " no tiene ninguna plantilla horaria (plantilla_horario), ni sesiones (sesion_horario) "
+      "que nombren una: sin ella no hay horas en las que poner el horario. No se ha cambiado "
+      "nada. Exporte de nuevo desde ITACA el horario del centro con sus plantillas horarias.");
+}
 
 void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
                              const std::filesystem::path& file) {
   // The templates, and the codes that sessions give when a template element is missing.
   std::vector<std::string> known;
-  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplates))
-    known.push_back(Trimmed(element, "codigo"));
-  for (const XmlElement& element : doc.SelectNodes(itaca::kTemplateSessions)) {
-    const std::string sessionCode = Trimmed(element, "plantilla");
-    if (std::find(known.begin(), known.end(), sessionCode) == known.end())
-      known.push_back(sessionCode);
-  }
-  if (std::find(known.begin(), known.end(), code) != known.end()) return;
-  if (known.empty() && code.empty()) return;
-  std::string listed;
-  for (const std::string& each : known) listed += (listed.empty() ? "'" : ", '") + each + "'";
+  for (std::string& each : TemplateCodesOf(doc)) AddOnce(known, std::move(each));
+  for (std::string& each : SessionTemplateCodes(doc)) AddOnce(known, std::move(each));
+  if (!code.empty() && std::find(known.begin(), known.end(), code) != known.end()) return;
+  const std::string listed =
+      known.empty() ? std::string("El documento no tiene plantillas horarias.")
+                    : "Las plantillas del documento son: " + Listed(known) + ".";
+  if (code.empty())
+    throw UnknownTemplateError("No se ha elegido ninguna plantilla horaria del documento "_cp1252 +
+                               PathText(file) + ". " + listed);
   throw UnknownTemplateError("La plantilla horaria '" + code + "' no está en el documento "_cp1252 +
-                             PathText(file) + ". " +
-                             (listed.empty()
-                                  ? std::string("El documento no tiene plantillas horarias.")
-                                  : "Las plantillas del documento son: " + listed + "."));
+                             PathText(file) + ". " + listed);
 }
 
 std::string SessionLine(const TemplateSession& session) {
@@ -126,11 +158,8 @@ void TemplateModel::Activate() {
   languageText_ = mainState_.TextLanguage;
   documentRead_ = true;
 
-  const std::vector<XmlElement> templates = doc_.SelectNodes(itaca::kTemplates);
-  if (!templates.empty()) {
-    codes_.clear();
-    for (const XmlElement& element : templates) codes_.push_back(Trimmed(element, "codigo"));
-  }
+  if (std::vector<std::string> codes = TemplateCodesOf(doc_); !codes.empty())
+    codes_ = std::move(codes);
 
   if (mode_ == TemplateDialogMode::ZarboToItaca)
     templateText_ = templateCode_;

@@ -42,10 +42,26 @@ class UnusableSessionError : public RefusedTemplateError {
   using RefusedTemplateError::RefusedTemplateError;
 };
 
+// A document with no template to take: neither a plantilla_horario nor a
+// sesion_horario that names one. Both jobs refuse it before touching anything.
+class NoTemplateError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The codes the dialog offers, in document order: those of the
+// plantilla_horario elements or, when the document has none, those that its
+// sessions (sesion_horario) name, each once, so that an export without the
+// template list still gives its time slots and classes. An empty code is no
+// template.
+std::vector<std::string> TemplateCodesOf(const XmlDocument& doc);
+
+// Throws NoTemplateError naming `file` when TemplateCodesOf finds nothing.
+void CheckDocumentHasTemplates(const XmlDocument& doc, const std::filesystem::path& file);
+
 // Throws UnknownTemplateError naming `file` and listing the document's template
 // codes unless `code` (already trimmed) is one of them: a plantilla_horario's
-// code, or one that sessions of sesion_horario name. A document with neither
-// takes only the empty code.
+// code, or one that sessions of sesion_horario name. The empty code is none.
 void CheckTemplateInDocument(const XmlDocument& doc, const std::string& code,
                              const std::filesystem::path& file);
 

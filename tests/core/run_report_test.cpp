@@ -33,6 +33,13 @@ TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
   EXPECT_EQ(report.Reasons(Kind::LeftOut),
             (std::vector<std::pair<std::string, long>>{
                 {"de otra plantilla", 2}, {"clase que no está en el catálogo"_cp1252, 1}}));
+  // The summary's part of a reason: its first items only.
+  EXPECT_EQ(report.Items(Kind::LeftOut, "de otra plantilla", 1),
+            (std::vector<std::string>{"grupo 1ESOA, día 1, orden 1"_cp1252}));
+  EXPECT_EQ(report.Items(Kind::LeftOut, "de otra plantilla", 10).size(), 2u);
+  EXPECT_TRUE(report.Items(Kind::Changed, "de otra plantilla", 10).empty());
+  EXPECT_EQ(report.Facts(),
+            (std::vector<std::pair<std::string, std::string>>{{"Documento", "otro.xml"}}));
   EXPECT_EQ(report.Text(),
             "Informe\r\n"
             "Documento: otro.xml\r\n"

@@ -209,10 +209,13 @@ TEST_F(TemplateModelTest, ContinueRefusesACodeTheDocumentLacks) {
       model.Continue();
       ADD_FAILURE() << "'" << typed << "' was taken";
     } catch (const UnknownTemplateError& e) {
+      // An empty code is no template, and is not quoted as one.
       EXPECT_EQ(std::string(e.what()),
-                "La plantilla horaria '" + std::string(typed) +
-                    "' no está en el documento centro.xml. Las plantillas del documento son: 'A1', "
-                    "'B2'."_cp1252);
+                (*typed ? "La plantilla horaria '" + std::string(typed) +
+                              "' no está en el documento centro.xml."_cp1252
+                        : std::string("No se ha elegido ninguna plantilla horaria del documento "
+                                      "centro.xml.")) +
+                    " Las plantillas del documento son: 'A1', 'B2'.");
     }
   }
   // The dialog stays open on the refusal: another code is then taken.
@@ -321,6 +324,41 @@ TEST_F(TemplateModelTest, LinesAreSortedIgnoringLetterCase) {
   model.Activate();
   EXPECT_EQ(Listed(model),
             (Lines{"10 de 13:40 a 14:35", "a2 de 09:00 a 09:55", "B1 de 08:00 a 08:55"}));
+}
+
+// The codes offered: the template elements' or, without any, those the
+// sessions name; each once, in document order, an empty one never.
+TEST_F(TemplateModelTest, CodesComeFromTheElementsOrElseFromTheSessions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> templates;
+    std::vector<std::string> sessions;
+    Lines codes;
+  };
+  const Case cases[] = {
+      {"elements", kTwoTemplates, kSessionsOfA1, {"A1", "B2"}},
+      {"elements, a session naming another", {Template("B2", "", "", "")},
+       {Session("A1", "L", "1", "08:00", "08:55")}, {"B2"}},
+      {"no element", {}, kSessionsOfA1, {"A1", "B2"}},
+      {"elements without a code", {Template(" ", "", "", ""), Template("", "", "", "")},
+       {Session("", "L", "1", "08:00", "08:55"), Session("C3", "M", "1", "08:00", "08:55")},
+       {"C3"}},
+      {"nothing names one", {}, {Session(" ", "L", "1", "08:00", "08:55")}, {}},
+  };
+  for (const Case& c : cases) {
+    SetUpDocument(Document(c.templates, c.sessions));
+    EXPECT_EQ(TemplateCodesOf(doc_), c.codes) << c.name;
+    TemplateModel model(TemplateDialogMode::ItacaToZarbo, state_, doc_);
+    model.Activate();
+    EXPECT_EQ(model.TemplateCodes(), c.codes) << c.name;
+    if (c.codes.empty()) {
+      EXPECT_THROW(CheckDocumentHasTemplates(doc_, state_.XmlFileName), NoTemplateError) << c.name;
+      continue;
+    }
+    EXPECT_NO_THROW(CheckDocumentHasTemplates(doc_, state_.XmlFileName)) << c.name;
+    EXPECT_EQ(model.TemplateText(), c.codes.front()) << c.name;
+    EXPECT_EQ(model.Continue().TemplateCode, c.codes.front()) << c.name;
+  }
 }
 
 TEST_F(TemplateModelTest, DocumentWithoutTemplatesListsNoCode) {
