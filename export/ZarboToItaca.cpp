@@ -151,6 +151,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
   }
 
   const auto work = [&] {
+    CheckWorkTablesPresent(state.WorkDir);
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
     CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
