@@ -56,6 +56,18 @@ bool IsStagingName(const std::string& name) {
   return true;
 }
 
+std::vector<fs::path> LeftoverStaging(const fs::path& workDir) {
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (fs::directory_iterator it(workDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
+    const std::u8string name = it->path().filename().u8string();  // string() may throw on Windows
+    if (IsStagingName(std::string(name.begin(), name.end()))) leftovers.push_back(it->path());
+  }
+  return leftovers;
+}
+
 }  // namespace
 
 TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
@@ -67,8 +79,16 @@ TableStore::~TableStore() {
 }
 
 void TableStore::RecoverWorkDir(const fs::path& workDir) {
-  if (!IsThere(JournalOf(workDir))) return;
-  const FileLock lock = FileLock::AcquireFolder(workDir);
+  const bool journal = IsThere(JournalOf(workDir));
+  if (!journal && LeftoverStaging(workDir).empty()) return;
+  FileLock lock;
+  try {
+    lock = FileLock::AcquireFolder(workDir);
+  } catch (const Error&) {
+    // A live conversion owns the folders; its half-done commit is its own.
+    if (journal) throw;
+    return;
+  }
   RecoverInterruptedCommit(JournalOf(workDir));
   RemoveLeftoverStaging(workDir);
 }
@@ -83,14 +103,7 @@ void TableStore::LockWorkDir() {
 void TableStore::RemoveLeftoverStaging(const fs::path& workDir) {
   if (IsThere(JournalOf(workDir))) return;
   // Best effort: a leftover that cannot go now is tried again by the next run.
-  std::vector<fs::path> leftovers;
-  std::error_code ec;
-  for (fs::directory_iterator it(workDir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
-    if (IsStagingName(it->path().filename().string())) leftovers.push_back(it->path());
-  }
-  for (const fs::path& leftover : leftovers) RemoveFolder(leftover);
+  for (const fs::path& leftover : LeftoverStaging(workDir)) RemoveFolder(leftover);
 }
 
 std::string TableStore::InWorkDirNames(std::string message) const {
@@ -196,10 +209,13 @@ void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
   }
 }
 
-void TableStore::StageFile(const fs::path& target, std::string_view bytes,
-                           const std::string& failure) {
+void TableStore::ClearLeftoversBeside(const fs::path& target) {
   LockWorkDir();  // a journal may still name the copies beside the target
   RemoveLeftoversBeside(target);
+}
+
+void TableStore::StageFile(const fs::path& target, std::string_view bytes,
+                           const std::string& failure) {
   replacement_.Stage(target, bytes, failure);
 }
 

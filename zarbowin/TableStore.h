@@ -65,9 +65,12 @@ class TableStore {
   // directory's tables (an exclusive lock cannot be had). Missing tables pass.
   void CheckNotHeld(const std::vector<WorkTable>& tables);
 
+  // Takes the work directory (undoing an interrupted commit first) and deletes
+  // the copies of `target` that killed runs left beside it.
+  void ClearLeftoversBeside(const std::filesystem::path& target);
+
   // Writes `bytes` beside `target` (outside the work directory too) to replace
   // it on Commit; `failure` starts the message of an error about this file.
-  // The copies that killed runs left beside `target` go first.
   void StageFile(const std::filesystem::path& target, std::string_view bytes,
                  const std::string& failure);
 
