@@ -173,10 +173,10 @@ void Remove(const fs::path& file) {
 std::string Undo(const std::vector<CommitMove>& moves, std::size_t count) {
   for (std::size_t i = count; i-- > 0;) {
     const CommitMove& move = moves[i];
-    if (!Made(move)) continue;
-    // Both names taken: something else has come in place of the moved file.
-    if (Exists(move.from))
-      return "ya existe " + PathText(move.from);
+    // An old file set aside goes back wherever it lies; another file in its
+    // place (both names taken) must not be overwritten, nor the old one lost.
+    if (move.setsAside ? !Exists(move.to) : !Made(move)) continue;
+    if (Exists(move.from)) return "ya existe " + PathText(move.from);
     if (const std::error_code error = os::MoveReplacing(move.to, move.from))
       return "no se puede mover " + PathText(move.to) + " a " + PathText(move.from) + " (" +
              SystemErrorText(error) + ")";
