@@ -33,9 +33,9 @@ std::string Stored(const std::string& code, WorkTable table, const std::string& 
 }  // namespace
 
 void CheckWorkTablesPresent(const fs::path& workDir) {
-  for (WorkTable table : {WorkTable::GruposT, WorkTable::CursosT, WorkTable::ProfT,
-                          WorkTable::AulaT, WorkTable::AsigNomT, WorkTable::DiasHorasT,
-                          WorkTable::AsigT}) {
+  for (WorkTable table :
+       {WorkTable::GruposT, WorkTable::CursosT, WorkTable::ProfT, WorkTable::AulaT,
+        WorkTable::AsigNomT, WorkTable::DiasHorasT, WorkTable::AsigT}) {
     const std::string name = TableName(table) + ".DBF";
     if (!FileExists(FindFileNoCase(workDir, name)))
       throw Error("No existe el archivo " + PathText(workDir / name) +

@@ -1,5 +1,6 @@
 #include "os/CommitJournal.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -55,7 +56,9 @@ std::string Encode(const fs::path& path) {
 fs::path Decode(const std::string& line) {
   std::string bytes;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '%' && i + 2 < line.size()) {
+    if (line[i] == '%' && i + 2 < line.size() &&
+        std::isxdigit(static_cast<unsigned char>(line[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(line[i + 2]))) {
       bytes += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {
@@ -111,8 +114,7 @@ Recorded Read(const fs::path& file) {
     at += 3;
   }
   std::ostringstream fin;
-  fin << "fin " << recorded.moves.size() << " " << std::hex
-      << Checksum(text.substr(0, endOfFin));
+  fin << "fin " << recorded.moves.size() << " " << std::hex << Checksum(text.substr(0, endOfFin));
   if (at >= lines.size() || lines[at] != fin.str()) {
     recorded.moves.clear();
     return recorded;

@@ -224,7 +224,8 @@ void CopyProtection(const std::filesystem::path& model, const std::filesystem::p
       !(old & FILE_ATTRIBUTE_READONLY))
     return;
   const DWORD now = ::GetFileAttributesW(file.c_str());
-  if (now != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(file.c_str(), now | FILE_ATTRIBUTE_READONLY);
+  if (now != INVALID_FILE_ATTRIBUTES)
+    ::SetFileAttributesW(file.c_str(), now | FILE_ATTRIBUTE_READONLY);
 }
 
 void EndProcessAtOnce(int exitCode) {

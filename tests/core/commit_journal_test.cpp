@@ -147,7 +147,7 @@ TEST_F(CommitJournal, ASingleFaultIsUndoneAtOnceAndLeavesNothing) {
 struct JournalCase {
   const char* what;
   std::function<std::string(const std::string& whole)> journal;  // from the whole journal
-  bool newInPlace;  // the moves were all made
+  bool newInPlace;                                               // the moves were all made
 };
 
 // A journal as a killed commit leaves it, over a folder whose moves are all made.
@@ -158,7 +158,8 @@ TEST(CommitJournalRecovery, CutShortDoneOrUndoneEachEndsWithTheRightFiles) {
       {"whole, no mark: rolled back", [](const std::string& j) { return j; }, false},
       {"marked done: the old files go", [](const std::string& j) { return j + "hecho\n"; }, true},
       {"mark cut short: rolled back", [](const std::string& j) { return j + "hec"; }, false},
-      {"checksum wrong", [](const std::string& j) {
+      {"checksum wrong",
+       [](const std::string& j) {
          std::string bad = j;
          bad[bad.find("pone") + 1] = 'x';
          return bad;

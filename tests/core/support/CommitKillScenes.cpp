@@ -61,7 +61,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 void ExpectNoLeftovers(const fs::path& work, const fs::path& docs) {
   for (const std::string& name : Names(work)) {
     const bool table = name.size() > 4 && name.substr(name.size() - 4) == ".DBF" &&
-                       name.find('~') == std::string::npos && name.find(".old") == std::string::npos &&
+                       name.find('~') == std::string::npos &&
+                       name.find(".old") == std::string::npos &&
                        name.find(".tmp") == std::string::npos;
     EXPECT_TRUE(table) << "left in the work folder: " << name;
   }
@@ -152,8 +153,9 @@ int KillEveryStepOfToItaca(const RunTool& run) {
   const fs::path answerName = "ResultadoDivavacentro.xml";
   // Castilian day names: the new DIASHORAST differs from the old one.
   const auto job = [](const fs::path& docs, const fs::path& work) {
-    return std::vector<std::string>{"to-itaca", Utf8Path(docs / "centro.xml"), "--workdir",
-                                    Utf8Path(work), "--language", "CASTELLANO"};
+    return std::vector<std::string>{"to-itaca",   Utf8Path(docs / "centro.xml"),
+                                    "--workdir",  Utf8Path(work),
+                                    "--language", "CASTELLANO"};
   };
   const TableSet oldSet = ReadSet(earlier.work);
   const std::string oldAnswer = Masked(ReadFile(earlier.docs / answerName));
