@@ -32,6 +32,18 @@ std::string Stored(const std::string& code, WorkTable table, const std::string& 
 
 }  // namespace
 
+void CheckWorkTablesPresent(const fs::path& workDir) {
+  for (WorkTable table :
+       {WorkTable::GruposT, WorkTable::CursosT, WorkTable::ProfT, WorkTable::AulaT,
+        WorkTable::AsigNomT, WorkTable::DiasHorasT, WorkTable::AsigT}) {
+    const std::string name = TableName(table) + ".DBF";
+    if (!FileExists(FindFileNoCase(workDir, name)))
+      throw Error("No existe el archivo " + PathText(workDir / name) +
+                  ". Las tablas de trabajo se crean al transformar los datos desde ITACA hacia "
+                  "ZarboWin.");
+  }
+}
+
 void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
                                const fs::path& workDir) {
   const fs::path file = FindFileNoCase(workDir, TableFileName(WorkTable::GruposT));

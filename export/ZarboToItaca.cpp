@@ -153,6 +153,10 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
   }
 
   const auto work = [&] {
+    // Held from here on: what a killed run left is cleared before anything is read.
+    TableStore tables(state.WorkDir);
+    tables.ClearLeftoversBeside(OutputFileFor(state.XmlFileName));
+    CheckWorkTablesPresent(state.WorkDir);
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
     CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
@@ -181,7 +185,6 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     // together. The markup around the root stays for the new document.
     doc.RemoveDocumentElement();
 
-    TableStore tables(state.WorkDir);
     try {
       BuildTimeSlots(state, tables);
 

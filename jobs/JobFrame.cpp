@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 
+#include "zarbowin/TableStore.h"
+
 namespace tz {
 
 void JobFrame::ChooseDocument() {
@@ -18,6 +20,8 @@ JobOutcome JobFrame::MissingFile(const std::string& message) {
 
 JobOutcome JobFrame::Run(const std::function<void()>& work, const RunReport* report) {
   try {
+    // A run killed while it replaced the tables is undone before anything of them is read.
+    TableStore::RecoverWorkDir(state_.WorkDir);
     work();
   } catch (const std::exception& e) {
     ui_.ShowError(e.what());
