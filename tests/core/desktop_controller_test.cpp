@@ -23,9 +23,14 @@ using test::ScriptedUi;
 using test::TempDir;
 using test::WriteFile;
 
-// Two teachers and a group: enough for a finished run, no template dialog.
+// A template, a teacher and a group: enough for a finished run, whose
+// template dialog answers unattended.
 const std::string kSchool =
-    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro><docentes>"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<centro><plantillas_horario>"
+    "<plantilla_horario codigo=\"P1\" descripcion_val=\"Matí\" descripcion_cas=\"Mañana\" "
+    "turno=\"M\"/></plantillas_horario><sesiones_horario>"
+    "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"1\" "
+    "hora_desde=\"08:00\" hora_hasta=\"08:55\"/></sesiones_horario><docentes>"
     "<docente apellido1=\"García\" apellido2=\"López\" nombre=\"Ana\" fecha_ingreso=\"\" "
     "documento=\"111A\" ensenanza=\"3\"/></docentes><grupos>"
     "<grupo codigo=\"1ESOA\" nombre=\"1r A\" turno=\"M\" ensenanza=\"3\" tutor_ppal=\"111A\" "
