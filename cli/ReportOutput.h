@@ -15,7 +15,8 @@ namespace tz::cli {
 // of entry that occurred; nothing for a kind without entries.
 std::string ReportCounts(const RunReport& report);
 
-// Writes the report to `file` when one was asked for; false after printing the
+// Writes the report to `file` when one was asked for, as the report window's
+// "Guardar…" does; false after printing the
 // error on `err` when it cannot be written.
 bool SaveReport(const RunReport& report, const std::optional<std::string>& file, std::ostream& out,
                 std::ostream& err);

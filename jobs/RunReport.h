@@ -64,6 +64,7 @@ class RunReport {
   void Keep(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
 
   const std::string& Title() const { return title_; }
+  const std::vector<std::pair<std::string, std::string>>& Facts() const { return facts_; }
   const std::map<std::string, long>& Rows() const { return rows_; }
   std::vector<Entry> Entries() const;  // built on each call, the elements named then
   long Count(Kind kind) const;
