@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "GuiFixtures.h"
 #include "ModalScript.h"
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
+#include "app/ReportWindow.h"
 #include "app/UiText.h"
 #include "app/TemplateDialog.h"
 
@@ -55,6 +57,29 @@ bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
     return false;
   }
   return Save(form, file);
+}
+
+// The report window after a run of `state`'s document, its first group opened.
+bool SaveReportWindow(const tz::MainState& state, const QString& file) {
+  MainFormOptions options;
+  options.programDir = QDir::tempPath();
+  TMForm form(options);
+  QTemporaryDir work;
+  form.State().WorkDir = work.path().toStdString();
+  form.show();
+  ModalScript script;
+  script.files.push_back(QFile::decodeName(state.XmlFileName.c_str()));
+  script.openReport = true;
+  bool saved = false;
+  script.reportWindow = [&](ReportWindow& report) {
+    auto* tree = report.findChild<QTreeWidget*>(QStringLiteral("ReportGroups"));
+    if (QTreeWidgetItem* heading = tree->topLevelItem(0); heading && heading->childCount() > 0)
+      heading->child(0)->setExpanded(true);
+    saved = Save(report, file);
+  };
+  form.findChild<QPushButton*>(QStringLiteral("BExportar"))->click();
+  if (!saved) std::fprintf(stderr, "%s\n", qPrintable(script.log.join('\n')));
+  return saved;
 }
 
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
@@ -112,6 +137,7 @@ int main(int argc, char** argv) {
   ok &= SaveTemplateDialog(tz::TemplateDialogMode::ZarboToItaca, state,
                            out.filePath("plantillas-zarbowin-a-itaca.png"));
   ok &= SaveFinishedWindow(state, out.filePath("ventana-terminada.png"));
+  ok &= SaveReportWindow(state, out.filePath("informe.png"));
   ok &= SaveHelpWindow(QStringLiteral("itaca-a-zarbowin.html"), out.filePath("ayuda.png"));
   return ok ? 0 : 1;
 }
