@@ -61,6 +61,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const tz::ReportModel> model, QWidget
   groups_->setObjectName(QStringLiteral("ReportGroups"));
   groups_->setHeaderLabel(QStringLiteral("Lo que no se ha pasado tal cual, por motivo"));
   groups_->setUniformRowHeights(true);  // tens of thousands of items scroll smoothly
+  // Long items are scrolled to, not cut short.
+  groups_->header()->setStretchLastSection(false);
+  groups_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   using Kind = tz::RunReport::Kind;
   for (Kind kind : {Kind::LeftOut, Kind::Incomplete, Kind::Changed}) {
     auto* heading =

@@ -60,15 +60,24 @@ bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
 }
 
 // The report window after a run of `state`'s document, its first group opened.
+// The document and the work folder go where a school might keep them, so that
+// the picture shows no build folders.
 bool SaveReportWindow(const tz::MainState& state, const QString& file) {
+  QDir home(QDir(QDir::tempPath()).filePath(QStringLiteral("jefatura")));
+  home.removeRecursively();
+  const QString document = home.filePath(QStringLiteral("horarios/centro.xml"));
+  const QString work = home.filePath(QStringLiteral("ZTEMP"));
+  if (!QDir().mkpath(home.filePath(QStringLiteral("horarios"))) || !QDir().mkpath(work) ||
+      !QFile::copy(QFile::decodeName(state.XmlFileName.c_str()), document))
+    return false;
   MainFormOptions options;
   options.programDir = QDir::tempPath();
   TMForm form(options);
-  QTemporaryDir work;
-  form.State().WorkDir = work.path().toStdString();
+  form.State().WorkDir = work.toStdString();
   form.show();
   ModalScript script;
-  script.files.push_back(QFile::decodeName(state.XmlFileName.c_str()));
+  script.files.push_back(document);
+  script.confirmations = {false, true};  // as the batch tool answers
   script.openReport = true;
   bool saved = false;
   script.reportWindow = [&](ReportWindow& report) {
@@ -79,6 +88,7 @@ bool SaveReportWindow(const tz::MainState& state, const QString& file) {
   };
   form.findChild<QPushButton*>(QStringLiteral("BExportar"))->click();
   if (!saved) std::fprintf(stderr, "%s\n", qPrintable(script.log.join('\n')));
+  home.removeRecursively();
   return saved;
 }
 
