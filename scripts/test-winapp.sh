@@ -12,7 +12,8 @@
 #     closed by its close box;
 #   - "Ver informe…" after that run: the report window, its groups and counts
 #     equal to those of transzarbo.exe's --report for the same run, and
-#     "Guardar…" writing the same file;
+#     "Guardar…" writing the same file; and inside a host window, the report
+#     seen before the program closes itself;
 # Needs the Windows build (scripts/build-windows.sh). With --docs the pictures of
 # the window, the template dialog and the report window are copied to docs/.
 set -eu
@@ -190,6 +191,13 @@ else:
     bad = 1
 sys.exit(bad)
 PY
+
+echo "== Dentro de la ventana de ZarboWin: el informe se ve antes de que se cierre"
+rm -rf "$C/ZTEMP"
+mkdir -p "$C/ZTEMP"
+rm -f "$INI"
+drive hostreport "$EXE" 'C:\escuela\centro-ejemplo.xml'
+expect_transformado 1
 
 echo "== Ayuda: ITACA.chm junto al programa"
 CHM=$(find "$BUILD" -name ITACA.chm -not -path "$OUT/*" -print -quit)

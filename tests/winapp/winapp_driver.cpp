@@ -22,6 +22,9 @@
 //                                              report window, its groups' lines
 //                                              written to LINESFILE, "Guardar…"
 //                                              into SAVEFILE, "Cerrar"
+//   winapp_driver hostreport EXE XMLFILE       inside its host, "exportar" run and
+//                                              "Ver informe…": the report is seen
+//                                              before the program closes itself
 #include <windows.h>
 #include <commctrl.h>
 
@@ -416,6 +419,61 @@ struct Typed {
   std::wstring name, shift;             // what its labels must then show
 };
 
+// Types `file` into an open or save dialog's name field and presses its OK button.
+void ChooseInFileDialog(HWND dialog, const std::wstring& file) {
+  HWND nameField = GetDlgItem(dialog, 0x47C);             // cmb13
+  if (!nameField) nameField = GetDlgItem(dialog, 0x480);  // edt1
+  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+// Answers the questions as the batch tool does (only the chosen template, idle
+// groups and teachers removed) until the final box, which it closes, with
+// "Ver informe…" when `openReport`. The final box's text, or nothing.
+std::wstring AnswerToTheEnd(DWORD pid, bool openReport, std::vector<std::wstring>& questions) {
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < end) {
+    if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
+      const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
+      questions.push_back(text);
+      Check(
+          Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
+          L"la pregunta tiene los botones \"&Si\" y \"&No\"");
+      const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
+      Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
+            text.substr(text.find_last_of(L'\n') + 1));
+      const int button = yes ? IDYES : IDNO;
+      PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
+      WaitFor([&] { return IsWindow(question) ? nullptr : question; }, 10000);
+      continue;
+    }
+    if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
+      const std::wstring text = Text(GetDlgItem(message, 0xFFFF));
+      // After a run that left something out: "Aceptar" and "Ver informe…".
+      const bool offered = Text(GetDlgItem(message, IDYES)) == L"Aceptar" &&
+                           Text(GetDlgItem(message, IDNO)) == L"Ver informe\u2026";
+      if (openReport)
+        Check(offered, L"el mensaje final ofrece \"Ver informe\u2026\" junto a \"Aceptar\"");
+      PostMessageW(message, WM_COMMAND, !offered ? IDOK : openReport ? IDNO : IDYES, 0);
+      return text;
+    }
+    Pump(100);
+  }
+  return L"";
+}
+
+HWND FindReportWindow(DWORD pid) {
+  HWND found = nullptr;
+  while ((found = FindWindowExW(nullptr, found, ids::kReportWindowClass, nullptr))) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(found, &owner);
+    if (owner == pid && IsWindowVisible(found)) return found;
+  }
+  return nullptr;
+}
+
 struct ReportFiles {
   std::wstring save;   // typed into "Guardar…"'s dialog
   std::wstring lines;  // where the groups' lines go, UTF-8
@@ -493,17 +551,7 @@ long CountOf(const std::wstring& line) {
 void CheckReportWindow(const Started& started, HWND form, const ReportFiles& files,
                        const std::wstring& shotDir) {
   const DWORD pid = started.process.dwProcessId;
-  HWND window = WaitFor(
-      [&]() -> HWND {
-        HWND found = nullptr;
-        while ((found = FindWindowExW(nullptr, found, ids::kReportWindowClass, nullptr))) {
-          DWORD owner = 0;
-          GetWindowThreadProcessId(found, &owner);
-          if (owner == pid && IsWindowVisible(found)) return found;
-        }
-        return nullptr;
-      },
-      30000);
+  HWND window = WaitFor([&] { return FindReportWindow(pid); }, 30000);
   Check(window != nullptr, L"\"Ver informe\u2026\" abre la ventana del informe");
   if (!window) return;
   Check(Text(window) == L"Informe de la transformaci\u00f3n de ITACA a ZarboWin",
@@ -571,11 +619,7 @@ void CheckReportWindow(const Started& started, HWND form, const ReportFiles& fil
   HWND saveDialog = WaitFor([&] { return FindTopLevel(pid, L"Guardar el informe"); }, 30000);
   Check(saveDialog != nullptr, L"\"Guardar\u2026\" abre el di\u00e1logo \"Guardar el informe\"");
   if (saveDialog) {
-    HWND nameField = GetDlgItem(saveDialog, 0x47C);             // cmb13
-    if (!nameField) nameField = GetDlgItem(saveDialog, 0x480);  // edt1
-    SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(files.save.c_str()));
-    PostMessageW(saveDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(saveDialog, IDOK)));
+    ChooseInFileDialog(saveDialog, files.save);
     // Written once the dialog has closed.
     const auto written = [&] {
       return GetFileAttributesW(files.save.c_str()) != INVALID_FILE_ATTRIBUTES ? window : nullptr;
@@ -654,11 +698,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     TerminateProcess(started.process.hProcess, 1);
     return 1;
   }
-  HWND nameField = GetDlgItem(fileDialog, 0x47C);             // cmb13
-  if (!nameField) nameField = GetDlgItem(fileDialog, 0x480);  // edt1
-  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(xmlFile.c_str()));
-  PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(fileDialog, IDOK)));
+  ChooseInFileDialog(fileDialog, xmlFile);
 
   HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
   Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
@@ -702,36 +742,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   }
 
   std::vector<std::wstring> questions;
-  std::wstring finalText;
-  const auto end = Clock::now() + std::chrono::seconds(120);
-  while (Clock::now() < end && finalText.empty()) {
-    if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
-      const std::wstring text = Text(GetDlgItem(question, 0xFFFF));
-      questions.push_back(text);
-      Check(
-          Text(GetDlgItem(question, IDYES)) == L"&Si" && Text(GetDlgItem(question, IDNO)) == L"&No",
-          L"la pregunta tiene los botones \"&Si\" y \"&No\"");
-      // As the batch tool answers: only the chosen template, and idle groups and teachers removed.
-      const bool yes = text.find(L"varias Plantillas") == std::wstring::npos;
-      Print(std::wstring(L"pregunta ") + (yes ? L"(S\u00ed) " : L"(No) ") +
-            text.substr(text.find_last_of(L'\n') + 1));
-      const int button = yes ? IDYES : IDNO;
-      PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
-      WaitFor([&] { return IsWindow(question) ? nullptr : form; }, 10000);
-      continue;
-    }
-    if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
-      finalText = Text(GetDlgItem(message, 0xFFFF));
-      // After a run that left something out: "Aceptar" and "Ver informe…".
-      const bool offered = Text(GetDlgItem(message, IDYES)) == L"Aceptar" &&
-                           Text(GetDlgItem(message, IDNO)) == L"Ver informe\u2026";
-      if (report) Check(offered, L"el mensaje final ofrece \"Ver informe\u2026\" junto a \"Aceptar\"");
-      PostMessageW(message, WM_COMMAND, !offered ? IDOK : report ? IDNO : IDYES, 0);
-      break;
-    }
-    Pump(100);
-  }
+  const std::wstring finalText = AnswerToTheEnd(pid, report != nullptr, questions);
   if (!typed)
     Check(questions.size() == 2,
           L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
@@ -747,6 +758,57 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   return failures == 0 ? 0 : 1;
 }
 
+// Inside the host, "exportar": the report is seen while the window is still
+// there, and the program ends by itself once it is closed.
+int HostReport(const std::wstring& exe, const std::wstring& xmlFile) {
+  HWND host = MakeHostWindow();
+  wchar_t hex[32];
+  std::swprintf(hex, 32, L"%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  Started started = Start(exe, std::wstring(L"exportar ") + hex);
+  const DWORD pid = started.process.dwProcessId;
+  const auto stop = [&] {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  };
+
+  HWND form = WaitFor(
+      [&] {
+        HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+        return child && IsWindowVisible(child) ? child : nullptr;
+      },
+      60000);
+  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n");
+  if (!form) return stop();
+  PostMessageW(FindControl(form, ids::BExportar), BM_CLICK, 0, 0);
+  HWND fileDialog = WaitFor([&] { return FindTopLevel(pid, L"Archivo XML"); }, 30000);
+  Check(fileDialog != nullptr, L"se abre el di\u00e1logo \"Archivo XML\"");
+  if (!fileDialog) return stop();
+  ChooseInFileDialog(fileDialog, xmlFile);
+  HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
+  Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
+  if (!dialog) return stop();
+  HWND templates = FindControl(dialog, ids::ComboBoxPlantilla);
+  WaitFor([&] { return Text(templates).empty() ? nullptr : templates; }, 10000);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+
+  std::vector<std::wstring> questions;
+  const std::wstring finalText = AnswerToTheEnd(pid, true, questions);
+  Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
+  HWND window = WaitFor([&] { return FindReportWindow(pid); }, 30000);
+  Check(window != nullptr, L"\"Ver informe\u2026\" abre la ventana del informe");
+  if (!window) return stop();
+  Pump(500);
+  Check(IsWindow(form) && IsWindowVisible(form) && GetAncestor(form, GA_PARENT) == host,
+        L"mientras se ve el informe, el programa sigue dentro del anfitri\u00f3n");
+  PostMessageW(FindControl(window, ids::ReportClose), BM_CLICK, 0, 0);
+  Finish(started, L"cerrado el informe, el programa termina solo");
+  Check(!IsWindow(form), L"la ventana ya no est\u00e1 en el anfitri\u00f3n");
+  DestroyWindow(host);
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -758,6 +820,7 @@ int wmain(int argc, wchar_t** argv) {
     return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
   if (args.size() >= 3 && args[0] == L"run")
     return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
+  if (args.size() == 3 && args[0] == L"hostreport") return HostReport(args[1], args[2]);
   if (args.size() >= 5 && args[0] == L"report") {
     const ReportFiles files{args[3], args[4]};
     return Run(args[1], args[2], args.size() > 5 ? args[5] : L"", nullptr, &files);
@@ -769,6 +832,7 @@ int wmain(int argc, wchar_t** argv) {
   Print(
       L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
       L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
-      L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO | report EXE XML INFORME LINEAS [CARPETA]");
+      L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO | report EXE XML INFORME LINEAS [CARPETA] |"
+      L" hostreport EXE XML");
   return 2;
 }
