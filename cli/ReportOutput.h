@@ -16,8 +16,7 @@ namespace tz::cli {
 std::string ReportCounts(const RunReport& report);
 
 // Writes the report to `file` when one was asked for, as the report window's
-// "Guardar…" does; false after printing the
-// error on `err` when it cannot be written.
+// "Guardar…" does; false after printing the error on `err` when it cannot be written.
 bool SaveReport(const RunReport& report, const std::optional<std::string>& file, std::ostream& out,
                 std::ostream& err);
 

@@ -127,6 +127,12 @@ TEST_F(ImportDriverTest, FinishedRunSetsStatusDisablesButtonsAndCountsRows) {
   // The finished box carries the report: the rows written and where they went.
   ASSERT_EQ(ui_.reports.size(), 1u);
   EXPECT_EQ(ui_.reports[0], result.report.Text());
+  // What the box counts to offer the report: every entry of every kind.
+  long entries = 0;
+  for (RunReport::Kind kind :
+       {RunReport::Kind::LeftOut, RunReport::Kind::Incomplete, RunReport::Kind::Changed})
+    entries += result.report.Count(kind);
+  EXPECT_EQ(ui_.notices, std::vector<long>{entries});
   EXPECT_NE(ui_.reports[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.reports[0];
   EXPECT_NE(ui_.reports[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
             std::string::npos)
