@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -23,6 +22,7 @@
 #include "app/GradientPanel.h"
 #include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/ReportWindow.h"
 #include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
@@ -264,19 +264,14 @@ void MainWindow::ShowMessage(const std::string& text) {
   ui::ShowPlainMessage(this, ui::FromCore(text));
 }
 
-// The plain message box, with the run's report behind "Mostrar detalles...".
-void MainWindow::ShowFinished(const std::string& text, const DetailsText& detailsText) {
-  const std::string details = detailsText();
-  if (details.empty()) return ShowMessage(text);
-  QMessageBox box(QMessageBox::NoIcon, ui::kAppTitle, ui::FromCore(text), QMessageBox::NoButton,
-                  this);
-  QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  QString report = ui::FromCore(details);
-  report.remove(QLatin1Char('\r'));
-  box.setDetailedText(report);
-  box.exec();
+// The plain message box; after a run that left something out, "Ver informe…"
+// beside "Aceptar". The report window is modal, so in host mode it is seen
+// before the window closes.
+void MainWindow::ShowFinished(const std::string& text, const tz::FinishedReport& report) {
+  if (report.notices == 0 || !report.model) return ShowMessage(text);
+  if (!ui::OfferReport(this, ui::FromCore(text))) return;
+  ReportWindow window(report.model(), this);
+  window.exec();
 }
 
 void MainWindow::ShowError(const std::string& text) {

@@ -49,7 +49,7 @@ class MainWindow : public QWidget, public tz::UserInterface {
   // tz::UserInterface
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override;
-  void ShowFinished(const std::string& text, const DetailsText& details) override;
+  void ShowFinished(const std::string& text, const tz::FinishedReport& report) override;
   void ShowError(const std::string& text) override;
   bool Confirm(tz::Question question, const std::string& text) override;
   tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,

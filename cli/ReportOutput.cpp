@@ -4,6 +4,7 @@
 #include <exception>
 #include <ostream>
 
+#include "jobs/ReportModel.h"
 #include "text/CodePage.h"
 #include "text/Cp1252Literal.h"
 #include "os/PathText.h"
@@ -50,7 +51,8 @@ bool SaveReport(const RunReport& report, const std::optional<std::string>& file,
   // The name is the terminal's UTF-8, as typed; on Windows not the ANSI code page.
   const std::filesystem::path path = PathFromUtf8(*file);
   try {
-    WriteReportFile(report, path);
+    // The same text as the windows' "Guardar…", from the same model.
+    WriteReportFile(ReportModel(report), path);
   } catch (const std::exception& e) {
     err << "Error: " << Cp1252ToUtf8(e.what()) << "\n";
     return false;

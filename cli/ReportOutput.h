@@ -17,8 +17,8 @@ namespace tz::cli {
 // entries and no report file asked for ends with how to get one.
 std::string ReportSummary(const RunReport& report, bool reportFileAsked);
 
-// Writes the report to `file` when one was asked for; false after printing the
-// error on `err` when it cannot be written.
+// Writes the report to `file` when one was asked for, as the report window's
+// "Guardar…" does; false after printing the error on `err` when it cannot be written.
 bool SaveReport(const RunReport& report, const std::optional<std::string>& file, std::ostream& out,
                 std::ostream& err);
 

@@ -1,9 +1,11 @@
 #include "jobs/JobFrame.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "zarbowin/TableStore.h"
+#include "jobs/ReportModel.h"
 
 namespace tz {
 
@@ -28,8 +30,14 @@ JobOutcome JobFrame::Run(const std::function<void()>& work, const RunReport* rep
     return JobOutcome::Failed;
   }
   state_.RunStatus = 1;
-  ui_.ShowFinished("Proceso finalizado",
-                   [report] { return report ? report->Text() : std::string(); });
+  FinishedReport finished;
+  if (report) {
+    for (RunReport::Kind kind :
+         {RunReport::Kind::LeftOut, RunReport::Kind::Incomplete, RunReport::Kind::Changed})
+      finished.notices += report->Count(kind);
+    finished.model = [report] { return std::make_shared<const ReportModel>(*report); };
+  }
+  ui_.ShowFinished("Proceso finalizado", finished);
   state_.JobButtonsEnabled = false;
   return JobOutcome::Finished;
 }

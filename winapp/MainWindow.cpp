@@ -9,6 +9,7 @@
 #include "winapp/Dpi.h"
 #include "winapp/GradientPanel.h"
 #include "winapp/MessageBoxes.h"
+#include "winapp/ReportWindow.h"
 #include "winapp/TemplateDialog.h"
 #include "winapp/WinText.h"
 
@@ -355,6 +356,14 @@ std::optional<std::filesystem::path> MainWindow::ChooseXmlFile() {
 
 void MainWindow::ShowMessage(const std::string& text) {
   ShowPlainMessage(MessageOwner(), FromCore(text));
+}
+
+// The plain box; after a run that left something out, "Ver informe…" beside
+// "Aceptar". The report window is modal, so in host mode it is seen before the
+// window closes.
+void MainWindow::ShowFinished(const std::string& text, const tz::FinishedReport& report) {
+  if (report.notices == 0 || !report.model) return ShowMessage(text);
+  if (OfferReport(MessageOwner(), FromCore(text))) ShowReportWindow(MessageOwner(), report.model());
 }
 
 void MainWindow::ShowError(const std::string& text) {

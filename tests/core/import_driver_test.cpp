@@ -125,12 +125,18 @@ TEST_F(ImportDriverTest, FinishedRunSetsStatusDisablesButtonsAndCountsRows) {
   EXPECT_EQ(result.rowsPerTable.at("DIASHORAST"), 14);
 
   // The finished box carries the report: the rows written and where they went.
-  ASSERT_EQ(ui_.details.size(), 1u);
-  EXPECT_EQ(ui_.details[0], result.report.Text());
-  EXPECT_NE(ui_.details[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.details[0];
-  EXPECT_NE(ui_.details[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
+  ASSERT_EQ(ui_.reports.size(), 1u);
+  EXPECT_EQ(ui_.reports[0], result.report.Text());
+  // What the box counts to offer the report: every entry of every kind.
+  long entries = 0;
+  for (RunReport::Kind kind :
+       {RunReport::Kind::LeftOut, RunReport::Kind::Incomplete, RunReport::Kind::Changed})
+    entries += result.report.Count(kind);
+  EXPECT_EQ(ui_.notices, std::vector<long>{entries});
+  EXPECT_NE(ui_.reports[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.reports[0];
+  EXPECT_NE(ui_.reports[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
             std::string::npos)
-      << ui_.details[0];
+      << ui_.reports[0];
 
   // Nothing of the run's staging is left behind.
   for (const auto& entry : fs::directory_iterator(state_.WorkDir))

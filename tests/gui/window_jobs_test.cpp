@@ -87,15 +87,8 @@ class WindowJobsTest : public QObject {
     QCOMPARE(script.lastFileDialogFilters, QStringList{"*.xml"});
     QCOMPARE(script.lastFileDialogSuffix, QStringLiteral("xml"));
     QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
-    // "Proceso finalizado" as before, with the run's report in its details part.
-    QVERIFY2(script.lastBoxButtons.contains("Aceptar"),
-             qPrintable(script.lastBoxButtons.join('|')));
-    QCOMPARE(script.lastBoxButtons.size(), 2);  // and the details button
-    QVERIFY2(script.lastBoxDetails.startsWith(
-                 QStringLiteral("Informe de la transformación de ITACA a ZarboWin\n")),
-             qPrintable(script.lastBoxDetails));
-    QVERIFY2(script.lastBoxDetails.contains(QStringLiteral("Tablas escritas en: ")),
-             qPrintable(script.lastBoxDetails));
+    // Nothing left out of the small school: the plain box, no report offered.
+    QCOMPARE(script.lastBoxButtons, QStringList{"Aceptar"});
     if (!script.log.filter("confirm:").isEmpty())
       QCOMPARE(script.lastConfirmButtons, (QStringList{"&Si", "&No"}));
 

@@ -24,8 +24,17 @@
 //                                              (whose labels must then show NAME and
 //                                              SHIFT), closed by its close box, which
 //                                              first refuses a code of no template
+//   winapp_driver report EXE XMLFILE SAVEFILE LINESFILE [SHOTDIR]
+//                                              the run, then "Ver informe…": the
+//                                              report window, its groups' lines
+//                                              written to LINESFILE, "Guardar…"
+//                                              into SAVEFILE, "Cerrar"
+//   winapp_driver hostreport EXE XMLFILE       inside its host, "exportar" run and
+//                                              "Ver informe…": the report is seen
+//                                              before the program closes itself
 // Every run checks that each line of the questions is seen whole.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -499,10 +508,11 @@ void CheckWholeLines(HWND question) {
 }
 
 // Answers the questions as the batch tool does (only the chosen template, idle
-// groups and teachers removed) until the final message, whose text it returns.
-// The first question's picture goes to `shot`, when given.
-std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>& questions,
-                                 const std::wstring& shot = L"") {
+// groups and teachers removed) until the final box, which it closes, with
+// "Ver informe…" when `openReport`. The final box's text, or nothing. Every
+// question's lines must be whole; the first one's picture goes to `shot`, when given.
+std::wstring AnswerToTheEnd(DWORD pid, bool openReport, std::vector<std::wstring>& questions,
+                            const std::wstring& shot = L"") {
   const auto end = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < end) {
     if (HWND question = FindTopLevel(pid, L"Confirmaci\u00f3n")) {
@@ -519,12 +529,17 @@ std::wstring AnswerUntilFinished(DWORD pid, HWND form, std::vector<std::wstring>
       const int button = yes ? IDYES : IDNO;
       PostMessageW(question, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(question, button)));
-      WaitFor([&] { return IsWindow(question) ? nullptr : form; }, 10000);
+      WaitFor([&] { return IsWindow(question) ? nullptr : question; }, 10000);
       continue;
     }
     if (HWND message = FindTopLevel(pid, L"DozadEravevUvadu")) {
       const std::wstring text = Text(GetDlgItem(message, 0xFFFF));
-      PostMessageW(message, WM_COMMAND, IDOK, 0);
+      // After a run that left something out: "Aceptar" and "Ver informe…".
+      const bool offered = Text(GetDlgItem(message, IDYES)) == L"Aceptar" &&
+                           Text(GetDlgItem(message, IDNO)) == L"Ver informe\u2026";
+      if (openReport)
+        Check(offered, L"el mensaje final ofrece \"Ver informe\u2026\" junto a \"Aceptar\"");
+      PostMessageW(message, WM_COMMAND, !offered ? IDOK : openReport ? IDNO : IDYES, 0);
       return text;
     }
     Pump(100);
@@ -636,15 +651,193 @@ int F1(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring&
   PressKey(EditOf(templates), VK_RETURN);
 
   std::vector<std::wstring> questions;
-  const std::wstring finalText = AnswerUntilFinished(pid, form, questions);
+  const std::wstring finalText = AnswerToTheEnd(pid, false, questions);
   Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
   return failures == 0 ? 0 : 1;
+// Types `file` into an open or save dialog's name field and presses its OK button.
+void ChooseInFileDialog(HWND dialog, const std::wstring& file) {
+  HWND nameField = GetDlgItem(dialog, 0x47C);             // cmb13
+  if (!nameField) nameField = GetDlgItem(dialog, 0x480);  // edt1
+  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+HWND FindReportWindow(DWORD pid) {
+  HWND found = nullptr;
+  while ((found = FindWindowExW(nullptr, found, ids::kReportWindowClass, nullptr))) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(found, &owner);
+    if (owner == pid && IsWindowVisible(found)) return found;
+  }
+  return nullptr;
+}
+
+struct ReportFiles {
+  std::wstring save;   // typed into "Guardar…"'s dialog
+  std::wstring lines;  // where the groups' lines go, UTF-8
+};
+
+// A TreeView answers TVM_GETITEM only with memory of its own process: the item
+// is read through a block lent by the program.
+class RemoteTree {
+ public:
+  RemoteTree(HANDLE process, HWND tree) : process_(process), tree_(tree) {
+    block_ = VirtualAllocEx(process_, nullptr, sizeof(TVITEMW) + kTextChars * sizeof(wchar_t),
+                            MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteTree() {
+    if (block_) VirtualFreeEx(process_, block_, 0, MEM_RELEASE);
+  }
+  RemoteTree(const RemoteTree&) = delete;
+  RemoteTree& operator=(const RemoteTree&) = delete;
+
+  HTREEITEM Next(HTREEITEM item, UINT relation) const {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+  }
+  std::wstring Text(HTREEITEM item) const {
+    if (!block_) return L"";
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(block_) + sizeof(TVITEMW));
+    TVITEMW request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = remoteText;
+    request.cchTextMax = kTextChars;
+    wchar_t text[kTextChars] = {};
+    if (!WriteProcessMemory(process_, block_, &request, sizeof request, nullptr) ||
+        !SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block_)) ||
+        !ReadProcessMemory(process_, remoteText, text, sizeof text, nullptr))
+      return L"";
+    text[kTextChars - 1] = L'\0';
+    return text;
+  }
+
+ private:
+  static constexpr int kTextChars = 512;
+  HANDLE process_;
+  HWND tree_;
+  void* block_ = nullptr;
+};
+
+void WriteUtf8Lines(const std::wstring& file, const std::vector<std::wstring>& lines) {
+  FILE* out = _wfopen(file.c_str(), L"wb");
+  if (!out) {
+    Check(false, L"no se puede escribir " + file);
+    return;
+  }
+  for (const std::wstring& line : lines) {
+    const std::wstring withEnd = line + L"\n";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(),
+                                         static_cast<int>(withEnd.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, withEnd.c_str(), static_cast<int>(withEnd.size()),
+                        utf8.data(), size, nullptr, nullptr);
+    std::fwrite(utf8.data(), 1, utf8.size(), out);
+  }
+  std::fclose(out);
+}
+
+// The count a group's line ends with: "de otra plantilla (300)" gives 300.
+long CountOf(const std::wstring& line) {
+  const std::size_t open = line.find_last_of(L'(');
+  return open == std::wstring::npos ? -1 : std::wcstol(line.c_str() + open + 1, nullptr, 10);
+}
+
+// The report window after "Ver informe…": modal, resizable, its groups read,
+// one opened to its items, saved through "Guardar…" and closed by "Cerrar".
+void CheckReportWindow(const Started& started, HWND form, const ReportFiles& files,
+                       const std::wstring& shotDir) {
+  const DWORD pid = started.process.dwProcessId;
+  HWND window = WaitFor([&] { return FindReportWindow(pid); }, 30000);
+  Check(window != nullptr, L"\"Ver informe\u2026\" abre la ventana del informe");
+  if (!window) return;
+  Check(Text(window) == L"Informe de la transformaci\u00f3n de ITACA a ZarboWin",
+        L"su t\u00edtulo \"" + Text(window) + L"\"");
+  Check(!IsWindowEnabled(form), L"la ventana principal espera a que se cierre");
+  const std::wstring facts = Text(FindControl(window, ids::ReportFacts));
+  Check(facts.find(L"Tablas escritas en: ") != std::wstring::npos &&
+            facts.find(L"Plantilla horaria: ") != std::wstring::npos,
+        L"los datos de la conversi\u00f3n");
+  HWND rows = FindControl(window, ids::ReportRows);
+  const LRESULT tables = SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0);
+  Check(tables == 7, L"filas escritas de " + std::to_wstring(tables) + L" tablas");
+
+  // Resizable: a larger window gives the tree the room.
+  HWND tree = FindControl(window, ids::ReportTree);
+  RECT before, after, outer;
+  GetWindowRect(tree, &before);
+  GetWindowRect(window, &outer);
+  Check((GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME) != 0, L"tiene borde para cambiar su tama\u00f1o");
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 200, outer.bottom - outer.top + 100,
+               SWP_NOMOVE | SWP_NOZORDER);
+  Pump(300);
+  GetWindowRect(tree, &after);
+  Check(after.right - after.left == before.right - before.left + 200 &&
+            after.bottom - after.top == before.bottom - before.top + 100,
+        L"al agrandarla, el \u00e1rbol crece con ella");
+
+  RemoteTree remote(started.process.hProcess, tree);
+  std::vector<std::wstring> lines;
+  HTREEITEM firstGroup = nullptr;
+  for (HTREEITEM kind = remote.Next(nullptr, TVGN_ROOT); kind; kind = remote.Next(kind, TVGN_NEXT)) {
+    lines.push_back(remote.Text(kind));
+    for (HTREEITEM group = remote.Next(kind, TVGN_CHILD); group;
+         group = remote.Next(group, TVGN_NEXT)) {
+      lines.push_back(remote.Text(group));
+      if (!firstGroup) firstGroup = group;
+    }
+  }
+  WriteUtf8Lines(files.lines, lines);
+  Print(L"informe " + std::to_wstring(lines.size()) + L" l\u00edneas de grupos");
+  Check(firstGroup != nullptr, L"hay grupos de lo dejado fuera");
+  if (firstGroup) {
+    const long expected = CountOf(remote.Text(firstGroup));
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(firstGroup));
+    long items = 0;
+    for (HTREEITEM item = remote.Next(firstGroup, TVGN_CHILD); item; item = remote.Next(item, TVGN_NEXT))
+      ++items;
+    Check(items == expected && items > 0, L"el grupo \"" + remote.Text(firstGroup) + L"\" se abre a " +
+                                               std::to_wstring(items) + L" elementos");
+  }
+  if (!shotDir.empty()) {
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    // The picture shows the tree from its top, the opened group under its heading.
+    const LPARAM root = reinterpret_cast<LPARAM>(remote.Next(nullptr, TVGN_ROOT));
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, root);
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, root);
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, root);
+    SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+    Pump(300);
+    Screenshot(window, shotDir + L"\\informe-windows.bmp");
+  }
+
+  PostMessageW(FindControl(window, ids::ReportSave), BM_CLICK, 0, 0);
+  HWND saveDialog = WaitFor([&] { return FindTopLevel(pid, L"Guardar el informe"); }, 30000);
+  Check(saveDialog != nullptr, L"\"Guardar\u2026\" abre el di\u00e1logo \"Guardar el informe\"");
+  if (saveDialog) {
+    ChooseInFileDialog(saveDialog, files.save);
+    // Written once the dialog has closed.
+    const auto written = [&] {
+      return GetFileAttributesW(files.save.c_str()) != INVALID_FILE_ATTRIBUTES ? window : nullptr;
+    };
+    Check(WaitFor(written, 10000) != nullptr,
+          L"el informe se guarda en " + files.save);
+  }
+
+  PostMessageW(FindControl(window, ids::ReportClose), BM_CLICK, 0, 0);
+  WaitFor([&] { return IsWindow(window) ? nullptr : form; }, 10000);
+  Check(!IsWindow(window), L"\"Cerrar\" cierra el informe");
+  WaitFor([&] { return IsWindowEnabled(form) ? form : nullptr; }, 5000);
+  Check(IsWindowEnabled(form), L"la ventana principal vuelve a responder");
 }
 
 int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring& shotDir,
-        const Typed* typed) {
+        const Typed* typed, const ReportFiles* report = nullptr) {
   Started started = Start(exe, L"");
   const DWORD pid = started.process.dwProcessId;
   HWND form = WaitFor([&] { return FindTopLevel(pid, ids::kMainWindowCaption); }, 60000);
@@ -657,7 +850,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   RECT client;
   GetClientRect(form, &client);
   Print(L"cliente " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom));
-  if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-principal-windows.bmp");
+  if (!shotDir.empty() && !report) Screenshot(form, shotDir + L"\\ventana-principal-windows.bmp");
 
   // F1 without ITACA.chm beside the program: nothing happens, nothing breaks.
   FocusControl(EditOf(FindControl(form, ids::MainComboBoxValCast)));
@@ -707,11 +900,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
     TerminateProcess(started.process.hProcess, 1);
     return 1;
   }
-  HWND nameField = GetDlgItem(fileDialog, 0x47C);             // cmb13
-  if (!nameField) nameField = GetDlgItem(fileDialog, 0x480);  // edt1
-  SendMessageW(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(xmlFile.c_str()));
-  PostMessageW(fileDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(fileDialog, IDOK)));
+  ChooseInFileDialog(fileDialog, xmlFile);
 
   HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
   Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
@@ -734,7 +923,7 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
         L"el idioma de la ventana principal");
   Check(!code.empty() && name != L"-" && lines > 0,
         L"la primera plantilla, su horario y sus sesiones");
-  if (!shotDir.empty()) Screenshot(dialog, shotDir + L"\\plantillas-windows.bmp");
+  if (!shotDir.empty() && !report) Screenshot(dialog, shotDir + L"\\plantillas-windows.bmp");
 
   HWND typing = EditOf(templates);
   PressKey(typing, VK_ESCAPE);
@@ -769,12 +958,14 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   }
 
   std::vector<std::wstring> questions;
-  const std::wstring finalText = AnswerUntilFinished(
-      pid, form, questions, shotDir.empty() ? L"" : shotDir + L"\\pregunta-windows.bmp");
+  const std::wstring finalText =
+      AnswerToTheEnd(pid, report != nullptr, questions,
+                     shotDir.empty() ? L"" : shotDir + L"\\pregunta-windows.bmp");
   if (!typed)
     Check(questions.size() == 2,
           L"se hacen las dos preguntas (" + std::to_wstring(questions.size()) + L")");
   Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
+  if (report) CheckReportWindow(started, form, *report, shotDir);
   HWND bImportar = FindControl(form, ids::BImportar);
   WaitFor([&] { return IsWindowEnabled(bExportar) || IsWindowEnabled(bImportar) ? nullptr : form; },
           10000);
@@ -783,6 +974,57 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
   if (!shotDir.empty()) Screenshot(form, shotDir + L"\\ventana-terminada-windows.bmp");
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+// Inside the host, "exportar": the report is seen while the window is still
+// there, and the program ends by itself once it is closed.
+int HostReport(const std::wstring& exe, const std::wstring& xmlFile) {
+  HWND host = MakeHostWindow();
+  wchar_t hex[32];
+  std::swprintf(hex, 32, L"%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  Started started = Start(exe, std::wstring(L"exportar ") + hex);
+  const DWORD pid = started.process.dwProcessId;
+  const auto stop = [&] {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  };
+
+  HWND form = WaitFor(
+      [&] {
+        HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+        return child && IsWindowVisible(child) ? child : nullptr;
+      },
+      60000);
+  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n");
+  if (!form) return stop();
+  PostMessageW(FindControl(form, ids::BExportar), BM_CLICK, 0, 0);
+  HWND fileDialog = WaitFor([&] { return FindTopLevel(pid, L"Archivo XML"); }, 30000);
+  Check(fileDialog != nullptr, L"se abre el di\u00e1logo \"Archivo XML\"");
+  if (!fileDialog) return stop();
+  ChooseInFileDialog(fileDialog, xmlFile);
+  HWND dialog = WaitFor([&] { return FindTopLevel(pid, ids::kTemplateDialogCaption); }, 30000);
+  Check(dialog != nullptr, L"se abre \"Plantillas Horarias\"");
+  if (!dialog) return stop();
+  HWND templates = FindControl(dialog, ids::ComboBoxPlantilla);
+  WaitFor([&] { return Text(templates).empty() ? nullptr : templates; }, 10000);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+
+  std::vector<std::wstring> questions;
+  const std::wstring finalText = AnswerToTheEnd(pid, true, questions);
+  Check(finalText == L"Proceso finalizado", L"el mensaje final \"" + finalText + L"\"");
+  HWND window = WaitFor([&] { return FindReportWindow(pid); }, 30000);
+  Check(window != nullptr, L"\"Ver informe\u2026\" abre la ventana del informe");
+  if (!window) return stop();
+  Pump(500);
+  Check(IsWindow(form) && IsWindowVisible(form) && GetAncestor(form, GA_PARENT) == host,
+        L"mientras se ve el informe, el programa sigue dentro del anfitri\u00f3n");
+  PostMessageW(FindControl(window, ids::ReportClose), BM_CLICK, 0, 0);
+  Finish(started, L"cerrado el informe, el programa termina solo");
+  Check(!IsWindow(form), L"la ventana ya no est\u00e1 en el anfitri\u00f3n");
+  DestroyWindow(host);
   return failures == 0 ? 0 : 1;
 }
 
@@ -798,6 +1040,11 @@ int wmain(int argc, wchar_t** argv) {
     return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
   if (args.size() >= 3 && args[0] == L"run")
     return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
+  if (args.size() == 3 && args[0] == L"hostreport") return HostReport(args[1], args[2]);
+  if (args.size() >= 5 && args[0] == L"report") {
+    const ReportFiles files{args[3], args[4]};
+    return Run(args[1], args[2], args.size() > 5 ? args[5] : L"", nullptr, &files);
+  }
   if (args.size() == 7 && args[0] == L"typed") {
     const Typed typed{args[3], args[4], args[5], args[6]};
     return Run(args[1], args[2], L"", &typed);
@@ -806,6 +1053,7 @@ int wmain(int argc, wchar_t** argv) {
       L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE |"
       L" f1 EXE XML REGISTRO | dpi EXE PPP "
       L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
-      L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
+      L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO | report EXE XML INFORME LINEAS [CARPETA] |"
+      L" hostreport EXE XML");
   return 2;
 }

@@ -14,6 +14,7 @@
 #include "dbf/DbfTable.h"
 #include "frontend/MainState.h"
 #include "frontend/UserInterface.h"
+#include "jobs/ReportModel.h"
 
 namespace tz::test {
 
@@ -76,7 +77,8 @@ class ScriptedUi : public UserInterface {
       templateDialog;
 
   std::vector<std::string> messages;   // ShowMessage texts, ShowFinished's included
-  std::vector<std::string> details;    // the details part of each ShowFinished
+  std::vector<std::string> reports;    // the report's text given to each ShowFinished
+  std::vector<long> notices;           // and its count of entries
   std::vector<std::string> errors;     // ShowError texts
   std::vector<std::string> questions;  // Confirm texts
   std::vector<Question> asked;         // what each of them asks
@@ -85,9 +87,10 @@ class ScriptedUi : public UserInterface {
 
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowFinished(const std::string& text, const DetailsText& detailText) override {
+  void ShowFinished(const std::string& text, const FinishedReport& report) override {
     messages.push_back(text);
-    details.push_back(detailText());
+    reports.push_back(report.model ? report.model()->Text() : std::string());
+    notices.push_back(report.notices);
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;
