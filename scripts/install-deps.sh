@@ -17,7 +17,7 @@ python3 python3-dbf python3-dbfread gdal-bin libxml2-utils xvfb xauth x11-utils 
 clang libclang-rt-dev clang-19 libclang-rt-19-dev llvm-19 libxcb1-dev \
 qt6-translations-l10n fp-utils libchm-bin dpkg-dev lintian"
 WINDOWS_PKGS="cmake ninja-build g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 nsis \
-googletest libcli11-dev dpkg-dev xz-utils zip ca-certificates python3 xvfb"
+googletest libcli11-dev dpkg-dev xz-utils zip ca-certificates python3 fp-utils xvfb xauth"
 case "${1:-}" in
   --windows) PKGS=$WINDOWS_PKGS ;;
   "") PKGS="$LINUX_PKGS $WINDOWS_PKGS" ;;

@@ -176,12 +176,13 @@ Section "Uninstall"
 !if /FileExists "${PACKAGE}\ITACA.chm"
   Delete "$INSTDIR\ITACA.chm"
 !endif
-  Delete "$INSTDIR\${UNINSTALLER}"
   Delete "${STARTMENU}\${PRODUCT}.lnk"
   Delete "${STARTMENU}\Ayuda de ${PRODUCT}.lnk"
   Delete "${STARTMENU}\Desinstalar ${PRODUCT}.lnk"
   RMDir "${STARTMENU}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Last, so that a silent uninstall is seen to have ended when it is gone.
+  Delete "$INSTDIR\${UNINSTALLER}"
   ; Only when it is empty: a folder with ZarboWin in it is left alone.
   RMDir "$INSTDIR"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
