@@ -27,7 +27,8 @@ add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 # Wine's own loader of their width rather than the wine launcher, which keeps
 # their output clean.
 find_program(TZ_WINE_LOADER NAMES ${TZ_WINE_LOADER_NAME} PATHS /usr/lib/wine /usr/lib64/wine
-             NO_CMAKE_FIND_ROOT_PATH)
+             NO_DEFAULT_PATH)
+find_program(TZ_WINE_LOADER NAMES ${TZ_WINE_LOADER_NAME} NO_CMAKE_FIND_ROOT_PATH)
 if(TZ_WINE_LOADER)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TZ_WINE_LOADER})
 endif()

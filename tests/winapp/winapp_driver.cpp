@@ -4,6 +4,9 @@
 //
 //   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
+//   winapp_driver hostunwritable EXE JOB TEXT  as host, with a Zarbowin.ini that cannot be
+//                                              written: "Salir" shows the message
+//                                              (holding TEXT), then the program ends
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
@@ -282,6 +285,41 @@ int Host(const std::wstring& exe, const std::wstring& job) {
   PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
   Finish(started, L"\"Salir\" cierra el programa");
   Check(!IsWindow(form), L"la ventana ya no est\u00e1 en el anfitri\u00f3n");
+  DestroyWindow(host);
+  return failures == 0 ? 0 : 1;
+}
+
+int HostUnwritable(const std::wstring& exe, const std::wstring& job,
+                   const std::wstring& expected) {
+  HWND host = MakeHostWindow();
+  wchar_t hex[32];
+  std::swprintf(hex, 32, L"%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  Started started = Start(exe, job + L" " + hex);
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor(
+      [&] {
+        HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+        return child && IsWindowVisible(child) ? child : nullptr;
+      },
+      60000);
+  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
+  HWND box = WaitFor([&] { return FindTopLevel(pid, L"DozadEravevUvadu"); }, 30000);
+  Check(box != nullptr, L"al salir sin poder guardar Zarbowin.ini aparece un mensaje");
+  if (!box) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
+  Print(L"mensaje \"" + text + L"\"");
+  Check(text.find(expected) != std::wstring::npos, L"el mensaje dice \"" + expected + L"\"");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  Finish(started, L"\"Aceptar\" termina el programa");
   DestroyWindow(host);
   return failures == 0 ? 0 : 1;
 }
@@ -566,6 +604,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
+  if (args.size() == 4 && args[0] == L"hostunwritable")
+    return HostUnwritable(args[1], args[2], args[3]);
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi")
@@ -577,7 +617,7 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args[1], args[2], L"", &typed);
   }
   Print(
-      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
+      L"uso: winapp_driver host EXE JOB | hostunwritable EXE JOB TEXTO | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
       L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
