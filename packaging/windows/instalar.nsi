@@ -6,7 +6,7 @@
 ; into one of their own. The uninstaller removes only the files listed here:
 ; Zarbowin.ini, ZarboWin's files and the work tables stay.
 ; Silent, for a school's technician:  TransZarboWinITACA-instalar.exe /S /D=C:\ZarboWin
-; (/D last on the line, unquoted, even with blanks in it).
+; (/D last on the line; blanks need no quotes, and "/D=..." in quotes is taken too).
 
 Unicode true
 ManifestDPIAware true
@@ -17,6 +17,8 @@ SetCompressor /SOLID lzma
 
 !include MUI2.nsh
 !include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
 
 !ifndef VERSION
   !define VERSION 1.1
@@ -110,7 +112,20 @@ Function .onInit
   ${Else}
     StrCpy $FoundNote "No se ha encontrado ZarboWin en C:\ZarboWin ni en Archivos de programa. Elija la carpeta donde está instalado (la que contiene Zarbowin.exe y Zarbowin.ini)."
   ${EndIf}
-  ; /D=... on the command line comes first.
+  ; /D=... on the command line comes first. NSIS reads it only unquoted; a
+  ; quoted "/D=C:\Program Files\ZarboWin" (as Wine passes a path with blanks)
+  ; would otherwise be passed over without a word.
+  ${If} $INSTDIR == ""
+    ${GetParameters} $R0
+    ClearErrors
+    ${WordFind} $R0 '"/D=' "E+1}" $R1
+    ${IfNot} ${Errors}
+      ${WordFind} $R1 '"' "E+1{" $R2
+      ${IfNot} ${Errors}
+        StrCpy $INSTDIR $R2
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
   ${If} $INSTDIR == ""
     ${If} $Found != ""
       StrCpy $INSTDIR $Found
