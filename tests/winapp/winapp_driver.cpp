@@ -14,6 +14,10 @@
 //                                              (ITACA.chm beside the program)
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
+//   winapp_driver installer SETUP FOUND OTHER  the installer's folder page proposes FOUND;
+//                                              OTHER, which holds no ZarboWin, is
+//                                              warned of and can be refused; then
+//                                              the installer is cancelled
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
 //   winapp_driver typed EXE XMLFILE CODE LANGUAGE NAME SHIFT
 //                                              the same, with a template code and a
@@ -86,6 +90,8 @@ std::wstring Text(HWND window) {
   return std::wstring(buffer, copied);
 }
 
+// The enumeration callbacks are CALLBACK (stdcall): on 32-bit Windows a plain
+// lambda would not convert to WNDENUMPROC.
 HWND FindTopLevel(DWORD processId, const std::wstring& title) {
   struct Search {
     DWORD processId;
@@ -93,7 +99,7 @@ HWND FindTopLevel(DWORD processId, const std::wstring& title) {
     HWND found;
   } search{processId, &title, nullptr};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -115,7 +121,7 @@ HWND FindControl(HWND root, int id) {
   } search{id, nullptr};
   EnumChildWindows(
       root,
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         if (GetDlgCtrlID(window) != s->id) return TRUE;
         s->found = window;
@@ -391,7 +397,7 @@ HWND FindOtherWindow(DWORD processId, HWND known) {
     HWND found;
   } search{processId, known, nullptr};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -433,6 +439,69 @@ int Help(const std::wstring& exe) {
   }
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+// The NSIS installer's own windows: its frame, the buttons on it and the page inside.
+namespace setup {
+constexpr int kNext = 1, kCancel = 2, kFolderField = 1019, kPageText = 1006;
+}
+
+void PressButton(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+int Installer(const std::wstring& exe, const std::wstring& found, const std::wstring& other) {
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND frame = WaitFor([&] { return FindOtherWindow(pid, nullptr); }, 60000);
+  Check(frame != nullptr, L"se abre el instalador");
+  if (!frame) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  Print(L"instalador \"" + Text(frame) + L"\"");
+  const auto folderField = [&]() -> HWND {
+    HWND field = FindControl(frame, setup::kFolderField);
+    return field && IsWindowVisible(field) ? field : nullptr;
+  };
+  PressButton(frame, setup::kNext);  // past the welcome page
+  HWND field = WaitFor(folderField, 20000);
+  Check(field != nullptr, L"la p\u00e1gina de la carpeta");
+  if (!field) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  Check(Text(field) == found, L"propone la carpeta de ZarboWin (\"" + Text(field) + L"\")");
+  const std::wstring note = Text(FindControl(frame, setup::kPageText));
+  Check(note.find(L"ZarboWin est\u00e1 instalado en " + found) != std::wstring::npos,
+        L"dice d\u00f3nde ha encontrado ZarboWin (\"" + note + L"\")");
+
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+  PressButton(frame, setup::kNext);
+  HWND box = WaitFor([&] { return FindOtherWindow(pid, frame); }, 20000);
+  const std::wstring warning = box ? Text(GetDlgItem(box, 0xFFFF)) : L"";
+  Print(L"aviso \"" + warning + L"\"");
+  Check(warning.find(L"En la carpeta " + other + L" no est\u00e1 ZarboWin") != std::wstring::npos,
+        L"avisa de que en " + other + L" no est\u00e1 ZarboWin");
+  if (box) {
+    PressButton(box, IDNO);
+    WaitFor([&] { return IsWindow(box) ? nullptr : frame; }, 10000);
+  }
+  Pump(500);
+  Check(folderField() != nullptr && Text(folderField()) == other,
+        L"con \"No\" sigue en la p\u00e1gina de la carpeta");
+
+  PressButton(frame, setup::kCancel);
+  HWND confirm = WaitFor([&] { return FindOtherWindow(pid, frame); }, 20000);
+  if (confirm) PressButton(confirm, IDYES);
+  DWORD exitCode = 0;
+  const bool ended = WaitForExit(started, 20000, &exitCode);
+  Check(ended, L"cancelado, el instalador termina");
+  if (!ended) TerminateProcess(started.process.hProcess, 1);
+  CloseHandle(started.process.hThread);
+  CloseHandle(started.process.hProcess);
   return failures == 0 ? 0 : 1;
 }
 
@@ -610,6 +679,7 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi")
     return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
+  if (args.size() == 4 && args[0] == L"installer") return Installer(args[1], args[2], args[3]);
   if (args.size() >= 3 && args[0] == L"run")
     return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
   if (args.size() == 7 && args[0] == L"typed") {
@@ -618,7 +688,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   Print(
       L"uso: winapp_driver host EXE JOB | hostunwritable EXE JOB TEXTO | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
-      L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
+      L"[IMAGEN.bmp] | installer INSTALADOR CARPETA OTRA | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
 }
