@@ -6,6 +6,8 @@
 #     section of its own and ZarboWin's program (the 32-bit test host,
 #     winapp_driver.exe, named Zarbowin.exe); "C:\ZarboWin-antiguo" holds no
 #     ZarboWin and comes first in the search;
+#   - the installer's folder page proposes ZarboWin's folder and warns of one
+#     without ZarboWin;
 #   - a silent install without /D finds ZarboWin's folder and puts the programs
 #     there: 32-bit, large-address-aware, the desktop program's manifest without
 #     an execution level; a Start-menu entry and an entry to uninstall;
@@ -86,6 +88,15 @@ uninstall() {  # folder windows-folder
   done
   sleep 0.5
 }
+
+echo "== El instalador con sus páginas: propone la carpeta de ZarboWin, avisa de otra"
+mkdir -p "$C/prueba"
+cp "$INSTALLER" "$DRIVER" "$C/prueba/"
+if "$WINE" 'C:\prueba\winapp_driver.exe' installer 'C:\prueba\TransZarboWinITACA-instalar.exe' "$ZW_WIN" \
+     'C:\Sin ZarboWin' </dev/null >"$OUT/step.log" 2>>"$OUT/wine.log"; then :; else fail=1; fi
+cat "$OUT/step.log"
+check "cancelado, no se instala nada" \
+  sh -c "[ ! -e '$ZW/TransZarboWinITACA.exe' ] && [ ! -e '$C/Sin ZarboWin/TransZarboWinITACA.exe' ]"
 
 echo "== Instalación silenciosa sin /D: busca la carpeta de ZarboWin"
 t0=$(ms)
