@@ -461,7 +461,6 @@ int Installer(const std::wstring& exe, const std::wstring& found, const std::wst
     TerminateProcess(started.process.hProcess, 1);
     return 1;
   }
-  Print(L"instalador \"" + Text(frame) + L"\"");
   const auto folderField = [&]() -> HWND {
     HWND field = FindControl(frame, setup::kFolderField);
     return field && IsWindowVisible(field) ? field : nullptr;
@@ -473,6 +472,7 @@ int Installer(const std::wstring& exe, const std::wstring& found, const std::wst
     TerminateProcess(started.process.hProcess, 1);
     return 1;
   }
+  Print(L"instalador \"" + Text(frame) + L"\"");
   Check(Text(field) == found, L"propone la carpeta de ZarboWin (\"" + Text(field) + L"\")");
   const std::wstring note = Text(FindControl(frame, setup::kPageText));
   Check(note.find(L"ZarboWin est\u00e1 instalado en " + found) != std::wstring::npos,
