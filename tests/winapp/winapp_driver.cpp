@@ -4,9 +4,10 @@
 //
 //   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
-//   winapp_driver hostunwritable EXE JOB TEXT  as host, with a Zarbowin.ini that cannot be
-//                                              written: "Salir" shows the message
-//                                              (holding TEXT), then the program ends
+//   winapp_driver hostunwritable EXE JOB TEXT  as host, holding the Zarbowin.ini beside EXE
+//                                              without sharing: "Salir" shows the
+//                                              message (holding TEXT), then the
+//                                              program ends
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
@@ -297,6 +298,12 @@ int Host(const std::wstring& exe, const std::wstring& job) {
 
 int HostUnwritable(const std::wstring& exe, const std::wstring& job,
                    const std::wstring& expected) {
+  // Held as ZarboWin may hold it, with no sharing at all: read-only attributes do
+  // not stop Wine running as root.
+  const std::wstring ini = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"Zarbowin.ini";
+  HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(held != INVALID_HANDLE_VALUE, L"Zarbowin.ini retenido sin compartir");
   HWND host = MakeHostWindow();
   wchar_t hex[32];
   std::swprintf(hex, 32, L"%llX",
@@ -327,6 +334,7 @@ int HostUnwritable(const std::wstring& exe, const std::wstring& job,
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   Finish(started, L"\"Aceptar\" termina el programa");
   DestroyWindow(host);
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   return failures == 0 ? 0 : 1;
 }
 
