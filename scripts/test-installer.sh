@@ -115,8 +115,9 @@ check "entrada en el menú Inicio" test -f "$STARTMENU/TransZarboWinITACA.lnk"
 check "entrada para desinstalar en el registro" \
   sh -c "'$WINE' reg query '$UNINSTALL_KEY' /v UninstallString 2>/dev/null | grep -q 'ZarboWin'"
 
-# 32-bit, large-address-aware (and so is the host that plays ZarboWin); the desktop program's manifest: common controls 6,
-# DPI awareness, no execution level (so Windows redirects its writes as ZarboWin's).
+# 32-bit and large-address-aware, and so is the host that plays ZarboWin; the
+# desktop program's manifest: common controls 6, DPI awareness, no execution
+# level (so Windows redirects its writes as ZarboWin's).
 python3 - "$ZW/TransZarboWinITACA.exe" "$ZW/transzarbo.exe" "$ZW/Zarbowin.exe" <<'PY' || fail=1
 import struct, sys
 bad = 0
