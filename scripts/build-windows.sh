@@ -83,8 +83,8 @@ cmake --build "$out" -j2
 rm -rf "$out/dist" "$out/package"
 mkdir -p "$out/dist" "$out/package/TransZarboWinITACA/ejemplos"
 for program in transzarbo TransZarboWinITACA; do
-  exe=$(find "$out" -path "$out/deps" -prune -o -path "$out/package" -prune -o -path "$out/winapp-test" -prune -o -path "$out/installer-test" -prune \
-    -o -name "$program.exe" -type f -print | head -n 1)
+  exe=$(find "$out" -path "$out/deps" -prune -o -path "$out/package" -prune -o -path "$out/winapp-test" -prune \
+    -o -path "$out/installer-test" -prune -o -name "$program.exe" -type f -print | head -n 1)
   if [ -n "$exe" ]; then
     "$triplet-strip" -o "$out/dist/$program.exe" "$exe"
   fi
