@@ -25,7 +25,9 @@ cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
 INSTALLER=$DIST/TransZarboWinITACA-instalar.exe
-[ -f "$INSTALLER" ] && [ -f "$DIST/TransZarboWinITACA.exe" ] || sh scripts/build-windows.sh
+# A build of earlier versions is 64-bit, which a 32-bit prefix cannot start.
+[ -f "$INSTALLER" ] && [ -f "$DIST/TransZarboWinITACA.exe" ] && [ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] ||
+  sh scripts/build-windows.sh
 
 WINE=/usr/lib/wine/wine
 if [ ! -x "$WINE" ]; then

@@ -18,7 +18,9 @@ set -eu
 cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
-[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] || sh scripts/build-windows.sh
+# A build of earlier versions is 64-bit, which a 32-bit prefix cannot start.
+[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] && [ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] ||
+  sh scripts/build-windows.sh
 
 # Wine's loader for 32-bit programs comes with wine32:i386.
 WINE=/usr/lib/wine/wine
