@@ -4,9 +4,10 @@
 //
 //   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
-//   winapp_driver hostunwritable EXE JOB TEXT  as host, holding the Zarbowin.ini beside EXE
-//                                              without sharing: "Salir" shows the
-//                                              message (holding TEXT), then the
+//   winapp_driver hostunwritable EXE JOB TEXT...
+//                                              as host, holding the Zarbowin.ini beside
+//                                              EXE without sharing: "Salir" shows the
+//                                              message (holding every TEXT), then the
 //                                              program ends
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
@@ -297,7 +298,7 @@ int Host(const std::wstring& exe, const std::wstring& job) {
 }
 
 int HostUnwritable(const std::wstring& exe, const std::wstring& job,
-                   const std::wstring& expected) {
+                   const std::vector<std::wstring>& expected) {
   // Held as ZarboWin may hold it, with no sharing at all: read-only attributes do
   // not stop Wine running as root.
   const std::wstring ini = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"Zarbowin.ini";
@@ -330,7 +331,8 @@ int HostUnwritable(const std::wstring& exe, const std::wstring& job,
   }
   const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
   Print(L"mensaje \"" + text + L"\"");
-  Check(text.find(expected) != std::wstring::npos, L"el mensaje dice \"" + expected + L"\"");
+  for (const std::wstring& part : expected)
+    Check(text.find(part) != std::wstring::npos, L"el mensaje dice \"" + part + L"\"");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   Finish(started, L"\"Aceptar\" termina el programa");
   DestroyWindow(host);
@@ -681,8 +683,8 @@ int Run(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
-  if (args.size() == 4 && args[0] == L"hostunwritable")
-    return HostUnwritable(args[1], args[2], args[3]);
+  if (args.size() >= 4 && args[0] == L"hostunwritable")
+    return HostUnwritable(args[1], args[2], {args.begin() + 3, args.end()});
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() >= 3 && args[0] == L"dpi")
@@ -695,7 +697,7 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args[1], args[2], L"", &typed);
   }
   Print(
-      L"uso: winapp_driver host EXE JOB | hostunwritable EXE JOB TEXTO | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
+      L"uso: winapp_driver host EXE JOB | hostunwritable EXE JOB TEXTO... | badhandle EXE PARAM TEXTO | help EXE | dpi EXE PPP "
       L"[IMAGEN.bmp] | installer INSTALADOR CARPETA OTRA | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO");
   return 2;
