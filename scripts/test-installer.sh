@@ -40,7 +40,10 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 DRIVER=$(find "$BUILD" -name winapp_driver.exe -not -path "$OUT/*" -print -quit)
 [ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
-export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+# Without winemenubuilder: the Start-menu entries stay inside the prefix instead
+# of reaching this machine's own menus.
+export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8 \
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 n=90
 while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
