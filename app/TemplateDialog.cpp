@@ -186,7 +186,7 @@ void TemplateDialog::ShowModel() {
   descriptionLabel_->setText(ui::FromCore(model_.LabelNombre()));
   shiftLabel_->setText(ui::FromCore(model_.LabelTurno()));
   QStringList lines;
-  for (const std::string& line : model_.SessionLines()) lines << ui::FromCore(line);
+  for (const std::string& line : tz::SessionLines(model_.Sessions())) lines << ui::FromCore(line);
   QStringList listed;
   for (int i = 0; i < sessionList_->count(); ++i) listed << sessionList_->item(i)->text();
   if (listed != lines) {
@@ -198,9 +198,9 @@ void TemplateDialog::ShowModel() {
 void TemplateDialog::Continuar() {
   try {
     choice_ = model_.Continue();
-  } catch (const tz::UnknownTemplateError& error) {
+  } catch (const tz::RefusedTemplateError& error) {
     ui::ShowErrorMessage(this, ui::FromCore(error.what()));
-    return;  // stays open for another code
+    return;  // stays open for another template
   } catch (const std::exception& error) {
     ui::ShowErrorMessage(this, ui::FromCore(error.what()));
     choice_ = model_.Close();
@@ -209,6 +209,6 @@ void TemplateDialog::Continuar() {
 }
 
 void TemplateDialog::reject() {
-  choice_ = model_.Close();
-  QDialog::reject();
+  // The close box is "Continuar": an unknown code is said and the dialog stays open.
+  Continuar();
 }

@@ -3,8 +3,9 @@
 // Shown modally by the jobs. The first showing activates the model; every
 // change of either combo box's text, typing included, runs its update. An
 // engine error is shown in a message box and the dialog stays open with what it
-// holds. "Continuar" (the default button) and the close box both hand back the
-// selection: the dialog has no cancel, and Escape does nothing. It opens where
+// holds. The close box does what "Continuar" (the default button) does: it
+// hands back the selection, or says that the code is no template and stays
+// open. The dialog has no cancel, and Escape does nothing. It opens where
 // it was designed, moved only as far as it takes to be whole on the screen.
 #pragma once
 
@@ -38,7 +39,7 @@ class TemplateDialog : public QDialog {
 
  public slots:
   void Continuar();
-  void reject() override;  // the close box
+  void reject() override;  // the close box: Continuar
 
  protected:
   void showEvent(QShowEvent* event) override;

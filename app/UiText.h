@@ -10,7 +10,6 @@ namespace ui {
 
 // Caption of every plain message and error box.
 inline const QString kAppTitle = QStringLiteral("DozadEravevUvadu");
-inline const QString kSettingsFileName = QStringLiteral("Zarbowin.ini");
 
 // Core text to widget text; "\r\n" line breaks become "\n".
 QString FromCore(const std::string& cp1252);

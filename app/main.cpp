@@ -7,7 +7,7 @@
 //                                         outcome left in Zarbowin.ini on close
 #include <QApplication>
 
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/SpanishTranslations.h"
 #include "app/UiText.h"
 
@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
   QStringList parameters = QApplication::arguments();
   parameters.removeFirst();
 
-  MainFormOptions options;
+  MainWindowOptions options;
   options.parameters = parameters;
-  TMForm form(options);
-  QObject::connect(&form, &TMForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-  form.show();
+  MainWindow window(options);
+  QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+  window.show();
   return app.exec();
 }

@@ -41,7 +41,7 @@ void TimeSteps(const fs::path& document, const MainState& chosen, const fs::path
   state.SelectedTemplate = chosen.SelectedTemplate;
   state.SelectedShift = chosen.SelectedShift;
   state.TextLanguage = chosen.TextLanguage;
-  state.SessionLines = chosen.SessionLines;
+  state.Sessions = chosen.Sessions;
   tools::UnattendedUi ui(document);
   TableStore tables(workDir);
   ImportRun run(doc, state, tables, ui);

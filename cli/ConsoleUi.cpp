@@ -64,8 +64,10 @@ TemplateChoice ConsoleUi::RunTemplateDialog(TemplateDialogMode mode, const MainS
     templateRefused_ = true;
     throw;
   }
-  Print(out_, "Plantilla horaria: '" + choice.TemplateCode + "' (turno " + choice.TemplateShift +
-                  ", " + std::to_string(choice.SessionLines.size()) + " sesiones por día)"_cp1252);
+  const std::string code =
+      choice.TemplateCode.empty() ? std::string("ninguna") : "'" + choice.TemplateCode + "'";
+  Print(out_, "Plantilla horaria: " + code + " (turno " + choice.TemplateShift + ", " +
+                  std::to_string(choice.Sessions.size()) + " sesiones por día)"_cp1252);
   return choice;
 }
 

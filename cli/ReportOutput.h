@@ -1,4 +1,4 @@
-// ReportOutput: the run's report as the batch tool gives it — its counts in the
+// ReportOutput: the run's report as the batch tool gives it — in short as the
 // summary and the whole of it in the file of --report.
 #pragma once
 
@@ -11,12 +11,14 @@
 
 namespace tz::cli {
 
-// Summary lines (Windows-1252) with the count of each reason of every kind
-// of entry that occurred; nothing for a kind without entries.
-std::string ReportCounts(const RunReport& report);
+// The run's summary (Windows-1252), all of it from the report: its facts, the
+// rows written, and for each kind of entry that occurred each reason with its
+// count and items, the first ten of a reason and how many more. A run with
+// entries and no report file asked for ends with how to get one.
+std::string ReportSummary(const RunReport& report, bool reportFileAsked);
 
-// Writes the report to `file` when one was asked for; false after printing the
-// error on `err` when it cannot be written.
+// Writes the report to `file` when one was asked for, as the report window's
+// "Guardar…" does; false after printing the error on `err` when it cannot be written.
 bool SaveReport(const RunReport& report, const std::optional<std::string>& file, std::ostream& out,
                 std::ostream& err);
 

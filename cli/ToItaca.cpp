@@ -2,7 +2,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
@@ -37,25 +36,13 @@ const char* kFooter =
     "diálogo, salvo que --template dé otro código (se toma como si se escribiera en el diálogo).\n"
     "El idioma decide los nombres de los días que se escriben en DIASHORAST.\n"
     "Al terminar se muestran el documento escrito, los registros escritos y las filas de SOLUC\n"
-    "omitidas, con el motivo.\n"
+    "omitidas o escritas incompletas, con el motivo y las diez primeras de cada motivo;\n"
+    "--report ARCHIVO las escribe todas.\n"
+    "Un documento sin ninguna plantilla horaria se rechaza sin tocar nada.\n"
     "Una plantilla que no es la de DIASHORAST se rechaza (no se escribe nada).\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento o la solución, 2 si la orden está mal escrita o pide otra plantilla."_cp1252;
-
-// Built as Windows-1252 like every text of the core, converted once for the terminal.
-std::string Summary(const ExportCounters& c) {
-  std::ostringstream out;
-  out << "Registros escritos: " << c.classRecords << " horario_grupo, " << c.occupationRecords
-      << " horario_ocupacion\n";
-  out << "Filas de SOLUC omitidas:\n"
-      << "  sin colocar (DIA u HORA 0): " << c.notPlaced << "\n"
-      << "  clase de un grupo desconocido: " << c.unknownGroup << "\n"
-      << "  clase de una asignatura desconocida: " << c.unknownSubject << "\n"
-      << "  ocupación desconocida: "_cp1252 << c.unknownOccupation << "\n"
-      << "  hora que no está en DIASHORAST: "_cp1252 << c.unknownSlot << "\n"
-      << "  ocupación sin docente conocido: "_cp1252 << c.occupationUnknownTeacher << "\n";
-  return out.str();
-}
+    "documento o la solución, 2 si la orden está mal escrita o pide una plantilla que no es\n"
+    "la de DIASHORAST o que el documento no tiene."_cp1252;
 
 int Run(const ToItacaOptions& options) {
   MainState state;
@@ -78,14 +65,12 @@ int Run(const ToItacaOptions& options) {
         " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
     return 2;
   }
-  if (ui.TemplateRefused()) return 2;
+  if (ui.TemplateRefused() && !options.templateCode)
+    ui.ShowError("Indique la plantilla horaria con --template CÓDIGO."_cp1252);
+  if (ui.TemplateRefused() || (result.withoutTemplates && options.templateCode)) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
-  // The path is the file system's own text (UTF-8), not Windows-1252.
-  std::cout << "\n"
-            << Cp1252ToUtf8("Documento escrito: ") << Cp1252ToUtf8(PathText(result.outputFile))
-            << "\n"
-            << Cp1252ToUtf8("Idioma: " + state.TextLanguage + "\n" + Summary(result.counters) +
-                            ReportCounts(result.report));
+  // Built as Windows-1252 like every text of the core, converted once for the terminal.
+  std::cout << "\n" << Cp1252ToUtf8(ReportSummary(result.report, options.reportFile.has_value()));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 

@@ -2,7 +2,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
@@ -34,46 +33,18 @@ const char* kDescription =
     "desde ITACA hacia ZarboWin\". Si algo falla, ninguna tabla de la carpeta de trabajo cambia."_cp1252;
 
 const char* kFooter =
-    "Plantilla horaria: si el documento tiene plantillas, se toma la primera, como la\n"
-    "preselecciona el diálogo, salvo que --template dé otro código (se toma como si se\n"
-    "escribiera en el diálogo).\n"
+    "Plantilla horaria: se toma la primera del documento, como la preselecciona el diálogo,\n"
+    "salvo que --template dé otro código (se toma como si se escribiera en el diálogo). Si el\n"
+    "documento no tiene elementos plantilla_horario, sus plantillas son las que nombran sus\n"
+    "sesiones (sesion_horario); un documento sin ninguna se rechaza sin tocar nada.\n"
     "Preguntas: a \"varias Plantillas Horarias\" se responde No (solo la plantilla elegida)\n"
     "salvo con --all-templates; a \"quitar Grupos y Profesores\" sin clases se responde Sí\n"
     "salvo con --keep-idle. Cada pregunta que se hace se muestra con la respuesta tomada.\n"
-    "Al terminar se muestran las filas escritas en cada tabla y las sesiones aplicadas y\n"
-    "omitidas, con el motivo.\n"
+    "Al terminar se muestran las filas escritas en cada tabla, las sesiones aplicadas y lo\n"
+    "omitido, incompleto o guardado con cambios, con el motivo y los diez primeros de cada\n"
+    "motivo; --report ARCHIVO los escribe todos.\n"
     "Código de salida: 0 tras \"Proceso finalizado\", 1 si algo falla o no existe el\n"
-    "documento, 2 si la orden está mal escrita."_cp1252;
-
-// Built as Windows-1252 like every text of the core, converted once for the terminal.
-std::string Summary(const ImportResult& result, const std::string& language) {
-  std::ostringstream out;
-  out << "\nIdioma: " << language << "\n";
-  out << "Filas escritas:\n";
-  for (const auto& [table, rows] : result.rowsPerTable)
-    out << "  " << table << ": " << rows << "\n";
-
-  const ImportCounters& c = result.counters;
-  out << "Sesiones de grupo: " << c.groupSessionsApplied << " aplicadas ("
-      << c.groupSessionsUnknownTeacher << " con docente desconocido, " << c.groupSessionsUnknownRoom
-      << " con aula desconocida); omitidas: " << c.groupSessionsOtherTemplate
-      << " de otra plantilla, " << c.groupSessionsNotInCatalogue
-      << " de una clase que no está en el catálogo\n"_cp1252;
-  out << "Sesiones de ocupación: "_cp1252 << c.occupationSessionsApplied << " aplicadas ("
-      << c.occupationSessionsUnknownTeacher << " con docente desconocido, "
-      << c.occupationSessionsUnknownOccupation << " con ocupación desconocida); omitidas: "_cp1252
-      << c.occupationSessionsOtherTemplate << " de otra plantilla\n";
-  if (c.codesChanged > 0)
-    out << "Aviso: " << c.codesChanged
-        << " códigos de ITACA no caben en su campo o llevan caracteres que Windows-1252 no tiene:\n"
-           "  se han guardado cambiados, y ITACA no los reconocerá cuando vuelva el horario\n"
-           "  (el informe dice cuáles).\n"_cp1252;
-  if (c.textsShortened > 0)
-    out << "Nombres y otros textos guardados con caracteres de menos o cambiados por '?': "
-        << c.textsShortened << "\n";
-  out << ReportCounts(result.report);
-  return out.str();
-}
+    "documento, 2 si la orden está mal escrita o pide una plantilla que el documento no tiene."_cp1252;
 
 int Run(const ToZarboWinOptions& options) {
   MainState state;
@@ -88,9 +59,12 @@ int Run(const ToZarboWinOptions& options) {
 
   ConsoleUi ui(answers, std::cout, std::cerr);
   const ImportResult result = RunItacaToZarbo(state, ui);
-  if (ui.TemplateRefused()) return 2;
+  if (ui.TemplateRefused() && !options.templateCode)
+    ui.ShowError("Indique la plantilla horaria con --template CÓDIGO."_cp1252);
+  if (ui.TemplateRefused() || (result.withoutTemplates && options.templateCode)) return 2;
   if (result.outcome != JobOutcome::Finished) return 1;
-  std::cout << Cp1252ToUtf8(Summary(result, state.TextLanguage));
+  // Built as Windows-1252 like every text of the core, converted once for the terminal.
+  std::cout << "\n" << Cp1252ToUtf8(ReportSummary(result.report, options.reportFile.has_value()));
   return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
 }
 

@@ -12,26 +12,6 @@
 namespace tz::dbf {
 namespace {
 
-// Level 7 header (the table file header of dBASE 7).
-constexpr std::size_t kLevel7DescriptorStart = 68;
-constexpr std::size_t kLevel7DescriptorSize = 48;
-constexpr std::size_t kLevel7NameSize = 32;
-constexpr std::size_t kLanguageIdOffset = 29;
-constexpr std::size_t kLanguageNameOffset = 32;
-// dBase III / IV / FoxPro header.
-constexpr std::size_t kXbaseDescriptorStart = 32;
-constexpr std::size_t kXbaseDescriptorSize = 32;
-constexpr std::size_t kXbaseNameSize = 11;
-
-constexpr char kTerminator = 0x0D;
-constexpr unsigned char kLevel7Version = 0x04;
-// Windows-1252, Western Europe: the language driver BDE names DBWINWE0.
-constexpr unsigned char kWesternEuropeAnsiId = 0x58;
-constexpr const char* kWesternEuropeAnsiName = "DBWINWE0";
-constexpr int kMaxCharacterWidth = 254;
-constexpr int kFloatWidth = 20;
-constexpr int kFloatDecimals = 4;
-
 unsigned Byte(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
 }
@@ -51,9 +31,10 @@ void PutLe16(std::string& bytes, std::size_t at, unsigned value) {
 }
 
 Dialect DialectOf(unsigned version, const std::string& table) {
-  if (version == 0x30 || version == 0x31 || version == 0x32) return Dialect::FoxPro;
-  if ((version & 0x07) == 4) return Dialect::Level7;
-  if ((version & 0x07) == 3 || version == 0xF5) return Dialect::DBase;
+  if (version >= kVisualFoxProFirst && version <= kVisualFoxProLast) return Dialect::FoxPro;
+  if ((version & kDbaseVersionMask) == kDbaseLevel7) return Dialect::Level7;
+  if ((version & kDbaseVersionMask) == kDbaseLevel3 || version == kFoxProBaseVersion)
+    return Dialect::DBase;
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", version);
   throw Error("La tabla " + table +
@@ -76,10 +57,10 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
   if (file.size() < kXbaseDescriptorStart) throw fail("el archivo es demasiado corto");
 
   Layout layout;
-  layout.dialect = DialectOf(Byte(file, 0), table);
+  layout.dialect = DialectOf(Byte(file, kVersionOffset), table);
   layout.recordCount = Le32(file, kCountOffset);
-  layout.headerLength = Le16(file, 8);
-  layout.recordLength = Le16(file, 10);
+  layout.headerLength = Le16(file, kHeaderLengthOffset);
+  layout.recordLength = Le16(file, kRecordLengthOffset);
 
   const bool level7 = layout.dialect == Dialect::Level7;
   const std::size_t start = level7 ? kLevel7DescriptorStart : kXbaseDescriptorStart;
@@ -99,9 +80,10 @@ Layout ParseLayout(std::string_view file, const std::string& table) {
       throw fail("la descripción de un campo pasa del final de la cabecera"_cp1252);
     Column column;
     column.name = NameAt(file, at, level7 ? kLevel7NameSize : kXbaseNameSize);
-    column.type = file[at + (level7 ? 32 : 11)];
-    column.length = Byte(file, at + (level7 ? 33 : 16));
-    column.decimals = static_cast<int>(Byte(file, at + (level7 ? 34 : 17)));
+    column.type = file[at + (level7 ? kLevel7TypeAt : kXbaseTypeAt)];
+    column.length = Byte(file, at + (level7 ? kLevel7LengthAt : kXbaseLengthAt));
+    column.decimals =
+        static_cast<int>(Byte(file, at + (level7 ? kLevel7DecimalsAt : kXbaseDecimalsAt)));
     // Clipper and FoxPro keep the high byte of a wide text field's width in the decimals.
     if (!level7 && column.type == 'C') {
       column.length += static_cast<std::size_t>(column.decimals) * 256;
@@ -137,13 +119,13 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
   if (fields.empty()) throw fail("no tiene campos");
   const std::size_t headerLength =
       kLevel7DescriptorStart + kLevel7DescriptorSize * fields.size() + 1;
-  if (headerLength > 0xFFFF) throw fail("tiene demasiados campos");
+  if (headerLength > kMaxHeaderLength) throw fail("tiene demasiados campos");
 
   std::string file(headerLength, '\0');
   file[0] = static_cast<char>(kLevel7Version);
   StampToday(&file[kDateOffset]);
-  file[kLanguageIdOffset] = static_cast<char>(kWesternEuropeAnsiId);
-  std::memcpy(&file[kLanguageNameOffset], kWesternEuropeAnsiName,
+  file[kLanguageDriverOffset] = static_cast<char>(kWesternEuropeAnsiId);
+  std::memcpy(&file[kLevel7LanguageNameOffset], kWesternEuropeAnsiName,
               std::strlen(kWesternEuropeAnsiName));
 
   std::set<std::string> names;
@@ -169,7 +151,7 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
         break;
       case FieldType::Integer:
         type = 'I';
-        length = 4;
+        length = kIntegerWidth;
         break;
       case FieldType::Float:
         type = 'F';
@@ -178,19 +160,19 @@ std::string BuildLevel7File(const std::vector<FieldDef>& fields, const std::stri
         break;
       case FieldType::Logical:
         type = 'L';
-        length = 1;
+        length = kLogicalWidth;
         break;
     }
     const std::size_t at = kLevel7DescriptorStart + kLevel7DescriptorSize * i;
     std::memcpy(&file[at], field.name.data(), field.name.size());
-    file[at + 32] = type;
-    file[at + 33] = static_cast<char>(length);
-    file[at + 34] = static_cast<char>(decimals);
+    file[at + kLevel7TypeAt] = type;
+    file[at + kLevel7LengthAt] = static_cast<char>(length);
+    file[at + kLevel7DecimalsAt] = static_cast<char>(decimals);
     recordLength += static_cast<std::size_t>(length);
   }
-  if (recordLength > 0xFFFF) throw fail("los registros serían demasiado largos"_cp1252);
-  PutLe16(file, 8, static_cast<unsigned>(headerLength));
-  PutLe16(file, 10, static_cast<unsigned>(recordLength));
+  if (recordLength > kMaxRecordLength) throw fail("los registros serían demasiado largos"_cp1252);
+  PutLe16(file, kHeaderLengthOffset, static_cast<unsigned>(headerLength));
+  PutLe16(file, kRecordLengthOffset, static_cast<unsigned>(recordLength));
   file[headerLength - 1] = kTerminator;
   file += kEndOfFile;
   return file;

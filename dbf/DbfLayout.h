@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbf/DbfFormat.h"
 #include "dbf/FieldDef.h"
 
 namespace tz::dbf {
@@ -37,12 +38,6 @@ struct Layout {
   std::size_t recordCount = 0;
   std::vector<Column> columns;
 };
-
-constexpr std::size_t kCountOffset = 4;  // 32-bit record count
-constexpr std::size_t kDateOffset = 1;   // YY MM DD of the last update
-constexpr char kEndOfFile = 0x1A;
-constexpr char kDeletedFlag = '*';
-constexpr char kLiveFlag = ' ';
 
 Layout ParseLayout(std::string_view file, const std::string& table);
 

@@ -10,7 +10,7 @@
 //   Integer   -> 'I', 4-byte big-endian long with the sign bit inverted (all zero bytes = blank);
 //   Float     -> 'F', width 20, 4 decimals, right-justified numeric text;
 //   Logical   -> 'L', 'T' / 'F', blank when never written.
-// (The implementation's comment block documents the file layout in detail.)
+// (docs/dbf-format.md describes the file layout in detail.)
 //
 // Row model: a cursor over the physical rows in record order; rows marked
 // deleted are never visited. Append and Edit load the current row into a
@@ -19,7 +19,7 @@
 // Locate and Close post a pending buffer first. Set* outside Append/Edit throws.
 //
 // Every failure throws tz::Error naming the file (and the field when one is
-// involved); only Pack returns its failure as text.
+// involved).
 #pragma once
 
 #include <cstdint>
@@ -91,8 +91,9 @@ class DbfTable {
   // previous one when the last row was deleted; Eof when none is left.
   void Delete();
   // Removes deleted rows for good (upgrading to an exclusive lock for the
-  // while). Returns the empty text on success, otherwise the failure's text.
-  std::string Pack();
+  // while, and back). When another open holds the file, nothing changes and
+  // the error says so; the rows marked deleted stay unseen either way.
+  void Pack();
 
   // "F1;F2" with one value per field: the first row in record order whose fields
   // equal the values as whole values, letter case significant, becomes current.

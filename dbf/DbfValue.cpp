@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "dbf/DbfFormat.h"
 #include "text/Cp1252Literal.h"
 #include "text/Error.h"
 #include "text/TextHelpers.h"
@@ -134,7 +135,8 @@ bool AllZero(std::string_view raw) {
 std::optional<long long> DecodeLong(const FieldRef& field, std::string_view raw) {
   if (field.dialect == Dialect::Level7) {
     if (AllZero(raw)) return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(BigEndian(raw)) ^ 0x80000000u);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(BigEndian(raw)) ^
+                                     kLevel7IntegerSignBit);
   }
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(raw)));
 }
@@ -143,14 +145,14 @@ std::optional<long long> DecodeLong(const FieldRef& field, std::string_view raw)
 void EncodeLong(const FieldRef& field, char* out, long long value) {
   if (value < -2147483647LL || value > 2147483647LL) throw DoesNotFit(field, IntToStr(value));
   const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-  PutBigEndian(out, 4, bits ^ 0x80000000u);
+  PutBigEndian(out, kIntegerWidth, bits ^ kLevel7IntegerSignBit);
 }
 
 std::optional<double> DecodeDouble(const FieldRef& field, std::string_view raw) {
   if (field.dialect == Dialect::Level7) {
     if (AllZero(raw)) return std::nullopt;
     std::uint64_t bits = BigEndian(raw);
-    bits = (bits & 0x8000000000000000ull) ? bits & 0x7FFFFFFFFFFFFFFFull : ~bits;
+    bits = (bits & kLevel7DoubleSignBit) ? bits & ~kLevel7DoubleSignBit : ~bits;
     return std::bit_cast<double>(bits);
   }
   return std::bit_cast<double>(LittleEndian(raw));
@@ -175,7 +177,7 @@ std::optional<double> ReadNumeric(const FieldRef& field, const char* bytes, Stor
     case Storage::BinaryDouble:
       return DecodeDouble(field, raw);
     case Storage::Currency:
-      return static_cast<double>(static_cast<std::int64_t>(LittleEndian(raw))) / 10000.0;
+      return static_cast<double>(static_cast<std::int64_t>(LittleEndian(raw))) / kCurrencyScale;
     default:
       return std::nullopt;
   }

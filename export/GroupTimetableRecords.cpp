@@ -6,6 +6,7 @@
 #include "itaca/Itaca.h"
 #include "export/ExportRun.h"
 #include "jobs/TableRows.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -53,27 +54,27 @@ void WriteGroupTimetableRecords(ExportRun& run, XmlElement root) {
     GroupRecord record;
     record.day = itaca::DayLetter(row.day);  // a day beyond 1-7 goes out without its letter
 
-    if (!t.grupos.Locate("ABREV", {row.group})) {
+    if (!t.grupos.Locate(grupost::kAbrev, {row.group})) {
       ++counters.unknownGroup;
       report.Add(Kind::LeftOut, "clase de un grupo que no está en GRUPOST"_cp1252,
                  SolucRowItem(row));
       continue;
     }
-    record.group = t.grupos.GetText("CLAVE");
-    record.course = t.grupos.GetText("CLAVECURSO");
-    record.teaching = t.grupos.GetText("ENSENANZA");
+    record.group = t.grupos.GetText(grupost::kClave);
+    record.course = t.grupos.GetText(grupost::kClaveCurso);
+    record.teaching = t.grupos.GetText(grupost::kEnsenanza);
 
-    if (!t.nomAsg.Locate("COD", {row.subject})) {
+    if (!t.nomAsg.Locate(asignomt::kCod, {row.subject})) {
       ++counters.unknownSubject;
       report.Add(Kind::LeftOut, "clase de una asignatura que no está en ASIGNOMT"_cp1252,
                  SolucRowItem(row));
       continue;
     }
-    record.subject = t.nomAsg.GetText("ABREV_ITACA");
+    record.subject = t.nomAsg.GetText(asignomt::kAbrevItaca);
 
     // A class still happens without a known teacher or room; ITACA gets it with those empty.
-    record.teacher = LookUp(t.prof, "ABREV", row.teacher, "DNI");
-    record.room = LookUp(t.aulas, "ABREV", row.room, "ABREV_ITACA");
+    record.teacher = LookUp(t.prof, proft::kAbrev, row.teacher, proft::kDni);
+    record.room = LookUp(t.aulas, aulat::kAbrev, row.room, aulat::kAbrevItaca);
 
     const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
     if (!slot) {

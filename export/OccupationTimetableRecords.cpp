@@ -5,6 +5,7 @@
 #include "text/Cp1252Literal.h"
 #include "itaca/Itaca.h"
 #include "export/ExportRun.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -49,22 +50,22 @@ void WriteOccupationTimetableRecords(ExportRun& run, XmlElement root) {
     OccupationRecord record;
     record.day = itaca::DayLetter(row.day);  // a day beyond 1-7 goes out without its letter
 
-    if (!t.nomAsg.Locate("COD", {row.subject})) {
+    if (!t.nomAsg.Locate(asignomt::kCod, {row.subject})) {
       ++counters.unknownOccupation;
       report.Add(Kind::LeftOut, "ocupación que no está en ASIGNOMT"_cp1252, SolucRowItem(row));
       continue;
     }
-    record.occupation = t.nomAsg.GetText("ABREV_ITACA");
+    record.occupation = t.nomAsg.GetText(asignomt::kAbrevItaca);
 
     // An occupation is the teacher's own hour: without the teacher it means nothing to ITACA.
-    if (!t.prof.Locate("ABREV", {row.teacher})) {
+    if (!t.prof.Locate(proft::kAbrev, {row.teacher})) {
       ++counters.occupationUnknownTeacher;
       report.Add(Kind::LeftOut, "ocupación de un profesor que no está en PROFT"_cp1252,
                  SolucRowItem(row));
       continue;
     }
-    record.teacher = t.prof.GetText("DNI");
-    record.teaching = t.prof.GetText("ENSENANZA");
+    record.teacher = t.prof.GetText(proft::kDni);
+    record.teaching = t.prof.GetText(proft::kEnsenanza);
 
     const std::optional<TimeSlot> slot = FindTimeSlot(t.tramos, row.slot);
     if (!slot) {

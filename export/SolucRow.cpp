@@ -3,20 +3,21 @@
 #include "text/Cp1252Literal.h"
 #include "text/Error.h"
 #include "text/TextHelpers.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
 
 SolucRow ReadFields(const DbfTable& soluc) {
   SolucRow row;
-  row.subject = soluc.GetText("ASIG");
-  row.task = soluc.GetText("TAREA");
-  row.day = soluc.GetInt("DIA");
-  row.placed = row.day != 0 && soluc.GetFloat("HORA") != 0.0;
-  row.slot = soluc.GetText("HORA");
-  row.group = soluc.GetText("CODGRUPO");
-  row.teacher = soluc.GetText("PROF");
-  row.room = soluc.GetText("AULA");
+  row.subject = soluc.GetText(soluc::kAsig);
+  row.task = soluc.GetText(soluc::kTarea);
+  row.day = soluc.GetInt(soluc::kDia);
+  row.placed = row.day != 0 && soluc.GetFloat(soluc::kHora) != 0.0;
+  row.slot = soluc.GetText(soluc::kHora);
+  row.group = soluc.GetText(soluc::kCodGrupo);
+  row.teacher = soluc.GetText(soluc::kProf);
+  row.room = soluc.GetText(soluc::kAula);
   row.number = soluc.RecNo();
   return row;
 }
@@ -46,9 +47,9 @@ std::string SolucRowItem(const SolucRow& row) {
 }
 
 std::optional<TimeSlot> FindTimeSlot(DbfTable& tramos, const std::string& slot) {
-  if (!tramos.Locate("HORA", {slot})) return std::nullopt;
-  return TimeSlot{tramos.GetText("SESION_ORDEN"), tramos.GetText("HORADESDE"),
-                  tramos.GetText("HORAHASTA")};
+  if (!tramos.Locate(diashorast::kHora, {slot})) return std::nullopt;
+  return TimeSlot{tramos.GetText(diashorast::kSesionOrden), tramos.GetText(diashorast::kHoraDesde),
+                  tramos.GetText(diashorast::kHoraHasta)};
 }
 
 }  // namespace tz

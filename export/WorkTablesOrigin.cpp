@@ -32,20 +32,32 @@ std::string Stored(const std::string& code, WorkTable table, const std::string& 
 
 }  // namespace
 
+void CheckWorkTablesPresent(const fs::path& workDir) {
+  for (WorkTable table :
+       {WorkTable::GruposT, WorkTable::CursosT, WorkTable::ProfT, WorkTable::AulaT,
+        WorkTable::AsigNomT, WorkTable::DiasHorasT, WorkTable::AsigT}) {
+    const std::string name = TableName(table) + ".DBF";
+    if (!FileExists(FindFileNoCase(workDir, name)))
+      throw Error("No existe el archivo " + PathText(workDir / name) +
+                  ". Las tablas de trabajo se crean al transformar los datos desde ITACA hacia "
+                  "ZarboWin.");
+  }
+}
+
 void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
                                const fs::path& workDir) {
-  const fs::path file = FindFileNoCase(workDir, TableName(WorkTable::GruposT) + ".DBF");
+  const fs::path file = FindFileNoCase(workDir, TableFileName(WorkTable::GruposT));
   if (!FileExists(file)) return;
 
   std::set<std::string> documentGroups;
   for (const XmlElement& group : doc.SelectNodes(itaca::kGroups))
-    documentGroups.insert(Stored(group.Attribute("codigo"), WorkTable::GruposT, "CLAVE"));
+    documentGroups.insert(Stored(group.Attribute("codigo"), WorkTable::GruposT, grupost::kClave));
 
   DbfTable groups;
   groups.Open(file, OpenMode::Shared);
   bool anyGroup = false;
   for (groups.First(); !groups.Eof(); groups.Next()) {
-    const std::string code = groups.GetText("CLAVE");
+    const std::string code = groups.GetText(grupost::kClave);
     if (code.empty()) continue;
     if (documentGroups.count(code)) return;
     anyGroup = true;
@@ -59,16 +71,16 @@ void CheckDocumentOfWorkTables(const XmlDocument& doc, const fs::path& document,
 }
 
 std::string TemplateOfWorkTables(const fs::path& workDir) {
-  const fs::path file = FindFileNoCase(workDir, TableName(WorkTable::DiasHorasT) + ".DBF");
+  const fs::path file = FindFileNoCase(workDir, TableFileName(WorkTable::DiasHorasT));
   if (!FileExists(file)) return {};
   DbfTable slots;
   slots.Open(file, OpenMode::Shared);
   slots.First();
-  return slots.Eof() ? std::string() : slots.GetText("PLANTILLA");
+  return slots.Eof() ? std::string() : slots.GetText(diashorast::kPlantilla);
 }
 
 bool SameTemplate(const std::string& stored, const std::string& chosen) {
-  return stored == Stored(chosen, WorkTable::DiasHorasT, "PLANTILLA");
+  return stored == Stored(chosen, WorkTable::DiasHorasT, diashorast::kPlantilla);
 }
 
 }  // namespace tz

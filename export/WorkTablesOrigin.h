@@ -10,6 +10,12 @@
 
 namespace tz {
 
+// Throws tz::Error "No existe el archivo <table>." for the first work table
+// that the ZarboWin to ITACA job reads (SOLUC aside, which it asks about
+// first) and `workDir` lacks: DIASHORAST would otherwise be rebuilt for no
+// template and the answer written without a record.
+void CheckWorkTablesPresent(const std::filesystem::path& workDir);
+
 // Throws tz::Error naming the document and the work folder when GRUPOST has
 // groups and none of their ITACA codes (CLAVE) is among the document's grupo
 // codes. Codes are compared in the form in which GRUPOST stores them. A missing

@@ -16,7 +16,9 @@
 #include "export/WorkTablesOrigin.h"
 #include "jobs/JobFrame.h"
 #include "jobs/TimeSlots.h"
+#include "templates/TemplateModel.h"
 #include "os/PathText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace fs = std::filesystem;
 
@@ -144,16 +146,27 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
   JobFrame frame(state, ui);
   ui.ShowMessage(kNotice);
   frame.ChooseDocument();
-  const fs::path soluc = FindFileNoCase(state.WorkDir, "SOLUC.DBF");
+  const fs::path soluc = FindFileNoCase(state.WorkDir, TableFileName(WorkTable::Soluc));
   if (!FileExists(state.XmlFileName) || !FileExists(soluc)) {
     result.outcome = frame.MissingFile(MissingFileText(state, soluc));
     return result;
   }
 
   const auto work = [&] {
+    // Held from here on: what a killed run left is cleared before anything is read.
+    TableStore tables(state.WorkDir);
+    tables.ClearLeftoversBeside(OutputFileFor(state.XmlFileName));
+    CheckWorkTablesPresent(state.WorkDir);
     XmlDocument doc;
     const Header header = LoadHeader(doc, state.XmlFileName);
     CheckDocumentOfWorkTables(doc, state.XmlFileName, state.WorkDir);
+    // What the import refuses cannot come back either.
+    try {
+      CheckDocumentHasTemplates(doc, state.XmlFileName);
+    } catch (const NoTemplateError&) {
+      result.withoutTemplates = true;
+      throw;
+    }
     const std::string storedTemplate = TemplateOfWorkTables(state.WorkDir);
 
     const TemplateChoice choice =
@@ -162,7 +175,7 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     const std::string chosenTemplate = AllTrim(choice.TemplateCode);
     ConfirmTemplate(ui, storedTemplate, chosenTemplate, state.WorkDir);
     state.SelectedTemplate = chosenTemplate;
-    state.SessionLines = choice.SessionLines;
+    state.Sessions = choice.Sessions;
     result.report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
     result.report.SetFact("Carpeta de trabajo", PathText(state.WorkDir));
     result.report.SetFact("Plantilla horaria", state.SelectedTemplate);
@@ -172,7 +185,6 @@ ExportResult RunZarboToItaca(MainState& state, UserInterface& ui, const ExportCl
     // together. The markup around the root stays for the new document.
     doc.RemoveDocumentElement();
 
-    TableStore tables(state.WorkDir);
     try {
       BuildTimeSlots(state, tables);
 

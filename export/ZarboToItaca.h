@@ -13,7 +13,7 @@
 
 namespace tz {
 
-// Figures for the batch tool's summary.
+// Figures of the run; the report holds the same, and the batch tool's summary reads the report.
 struct ExportCounters {
   long classRecords = 0;
   long occupationRecords = 0;
@@ -42,13 +42,15 @@ struct ExportResult {
   std::filesystem::path outputFile;          // the written document, when Finished
   RunReport report;                          // what was written and what was left out
   std::optional<DeclinedTemplate> declined;  // set only with outcome Failed, nothing shown
+  bool withoutTemplates = false;             // refused: the document has no template to take
 };
 
 // Runs the whole job over the state. In host mode the caller closes the main
 // window after Finished or NoFile.
 //
-// All or nothing: a document that cannot give the header, or that is not the
-// school the work tables came from, stops the run before the template dialog;
+// All or nothing: a document that cannot give the header, that is not the
+// school the work tables came from, or that has no template to take
+// (CheckDocumentHasTemplates), stops the run before the template dialog;
 // a template other than DIASHORAST's is asked about (Question::OtherTemplate)
 // and a No stops the run quietly; any later failure leaves the work directory
 // as it was and the output file (new or earlier) untouched. The error is shown

@@ -16,6 +16,16 @@ namespace tz {
 inline const std::string kValencian = "VALENCIÁ"_cp1252;
 inline const std::string kCastilian = "CASTELLANO";
 
+// One session of a timetable template as the document gives it, each value
+// trimmed: the template dialog lists it, the time-slot step builds on it.
+struct TemplateSession {
+  std::string Order;  // sesion_orden
+  std::string Start;  // hora_desde
+  std::string End;    // hora_hasta
+
+  bool operator==(const TemplateSession&) const = default;
+};
+
 struct MainState {
   std::filesystem::path XmlFileName;      // the ITACA document last chosen
   std::string SelectedTemplate;           // code of the chosen timetable template
@@ -23,7 +33,7 @@ struct MainState {
   int RunStatus = 0;                      // 0 nothing done, 1 finished, -1 no document / solution
   bool HostMode = false;                  // started by ZarboWin with two parameters
   std::string TextLanguage = kValencian;  // the text of ComboBoxValCast
-  std::vector<std::string> SessionLines;  // session lines of the chosen template
+  std::vector<TemplateSession> Sessions;  // Monday's sessions of the chosen template, as listed
   bool JobButtonsEnabled = true;          // false after a finished conversion
   std::filesystem::path WorkDir = WorkDirectory();
 };

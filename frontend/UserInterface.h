@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/MainState.h"
+
 namespace tz {
 
-struct MainState;
+class ReportModel;  // jobs/ReportModel.h, for the front ends that show it
 class XmlDocument;
 
 // The template dialog's Tag: which job opened it.
@@ -31,7 +34,14 @@ struct TemplateChoice {
   std::string TemplateCode;
   std::string TemplateShift;
   std::string Language;                   // text of the dialog's ComboBoxValCast
-  std::vector<std::string> SessionLines;  // lines of ListBox1, in order
+  std::vector<TemplateSession> Sessions;  // what ListBox1 lists, in its order
+};
+
+// A finished run's report as ShowFinished gets it. Counting is cheap; the model
+// names every element, so it is built only by a front end that shows it.
+struct FinishedReport {
+  long notices = 0;  // entries left out, written incomplete or stored changed
+  std::function<std::shared_ptr<const ReportModel>()> model;  // empty: the run keeps no report
 };
 
 class UserInterface {
@@ -45,12 +55,9 @@ class UserInterface {
   // A plain message box: title "DozadEravevUvadu", one button "Aceptar".
   virtual void ShowMessage(const std::string& text) = 0;
   // The end of a finished run: `text` ("Proceso finalizado") as ShowMessage
-  // shows it, with details (the run's report, the written document; empty when
-  // there are none) to be looked at on demand. `details` builds them, so a
-  // front end without a details part, which shows only `text`, never pays for them.
-  using DetailsText = std::function<std::string()>;
-  virtual void ShowFinished(const std::string& text, const DetailsText& details) {
-    (void)details;
+  // shows it, with the run's report to be looked at on demand (FinishedReport).
+  virtual void ShowFinished(const std::string& text, const FinishedReport& report) {
+    (void)report;
     ShowMessage(text);
   }
   // The message of a failed operation, shown like the platform's error box.

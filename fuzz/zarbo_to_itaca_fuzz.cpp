@@ -86,7 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(changed == expected, "a finished run changed a table other than DIASHORAST");
       Require(after.count("DIASHORAST.DBF") == 1, "DIASHORAST is gone");
       tz::XmlDocument written;
-      Require(written.Load(output), "the written document does not load", written.LoadError());
+      try {
+        written.Load(output);
+      } catch (const tz::XmlLoadError& e) {
+        Require(false, "the written document does not load", e.what());
+      }
       Require(written.DocumentElement().Name() == "centro", "the written root is not centro");
       Require(written.CountNodes("/centro/horarios_grupo") == 1 &&
                   written.CountNodes("/centro/horarios_ocupaciones") == 1,

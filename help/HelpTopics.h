@@ -9,6 +9,9 @@
 namespace help {
 
 inline constexpr const char* kContentsPage = "index.html";
+// The viewer window ITACA.hhp defines ([WINDOWS]), sized for an 800 x 600
+// screen; Windows opens every page in it ("ITACA.chm::/page>window").
+inline constexpr const char* kViewerWindow = "principal";
 
 struct ContextTopic {
   int context;

@@ -4,6 +4,7 @@
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -59,16 +60,17 @@ void WriteCourses(ImportRun& run, FirstMatchMap& levels) {
     const std::string abbreviation = Attr(course, "abreviatura");
     // Top-level entries that are not numbered courses (a bare "ESO") are stages, not courses.
     if (parent.empty() && !StartsWithDigit(abbreviation)) continue;
-    NoteStoredCode(run, WorkTable::CursosT, "CLAVE", course, "codigo", "curso " + abbreviation);
-    NoteStoredText(run, WorkTable::CursosT, "ESTUD", abbreviation, course, {"abreviatura"});
+    NoteStoredCode(run, WorkTable::CursosT, cursost::kClave, course, "codigo",
+                   "curso " + abbreviation);
+    NoteStoredText(run, WorkTable::CursosT, cursost::kEstud, abbreviation, course, {"abreviatura"});
 
     table.Append();
-    table.SetText("ABREV", LeftChars(abbreviation, 3));
-    table.SetText("TURNO", run.state.SelectedShift);
-    table.SetText("CLAVE", Attr(course, "codigo"));
-    table.SetText("NIVEL", levels.Find(Attr(course, "ensenanza")));
-    table.SetText("CURSO", LeftChars(abbreviation, 1));
-    table.SetText("ESTUD", abbreviation);
+    table.SetText(cursost::kAbrev, LeftChars(abbreviation, 3));
+    table.SetText(cursost::kTurno, run.state.SelectedShift);
+    table.SetText(cursost::kClave, Attr(course, "codigo"));
+    table.SetText(cursost::kNivel, levels.Find(Attr(course, "ensenanza")));
+    table.SetText(cursost::kCurso, LeftChars(abbreviation, 1));
+    table.SetText(cursost::kEstud, abbreviation);
     table.Post();
   }
   table.Close();
@@ -80,9 +82,9 @@ std::string TutorCode(const XmlElement& group, DbfTable* teachers) {
   if (id.empty()) id = Attr(group, "tutor_sec");
   // An empty number names no teacher, even when some teacher lacks one.
   if (id.empty() || teachers == nullptr ||
-      !teachers->Locate("DNI", {StoredForm(WorkTable::ProfT, "DNI", id)}))
+      !teachers->Locate(proft::kDni, {StoredForm(WorkTable::ProfT, proft::kDni, id)}))
     return {};
-  return teachers->GetText("ABREV");
+  return teachers->GetText(proft::kAbrev);
 }
 
 void WriteGroups(ImportRun& run, FirstMatchMap& levels) {
@@ -101,20 +103,22 @@ void WriteGroups(ImportRun& run, FirstMatchMap& levels) {
     given.Add(code);
 
     const std::string teaching = Attr(group, "ensenanza");
-    NoteStoredCode(run, WorkTable::GruposT, "CLAVE", group, "codigo", "grupo " + key);
-    NoteStoredCode(run, WorkTable::GruposT, "ENSENANZA", group, "ensenanza", "grupo " + key);
-    NoteStoredText(run, WorkTable::GruposT, "DESCRIP", Attr(group, "nombre"), group, {"nombre"});
+    NoteStoredCode(run, WorkTable::GruposT, grupost::kClave, group, "codigo", "grupo " + key);
+    NoteStoredCode(run, WorkTable::GruposT, grupost::kEnsenanza, group, "ensenanza",
+                   "grupo " + key);
+    NoteStoredText(run, WorkTable::GruposT, grupost::kDescrip, Attr(group, "nombre"), group,
+                   {"nombre"});
     table.Append();
-    table.SetText("ABREV", code);
-    table.SetText("TURNO", Attr(group, "turno"));
-    table.SetText("NIVEL", levels.Find(teaching));
-    table.SetText("CURSO", LeftChars(key, 1));
-    table.SetText("GRUPO", RightChars(key, 1));
-    table.SetText("CLAVE", key);
-    table.SetText("CLAVECURSO", courseKey);
-    table.SetText("DESCRIP", Attr(group, "nombre"));
-    table.SetText("ENSENANZA", teaching);
-    table.SetText("TUTOR", tutor);
+    table.SetText(grupost::kAbrev, code);
+    table.SetText(grupost::kTurno, Attr(group, "turno"));
+    table.SetText(grupost::kNivel, levels.Find(teaching));
+    table.SetText(grupost::kCurso, LeftChars(key, 1));
+    table.SetText(grupost::kGrupo, RightChars(key, 1));
+    table.SetText(grupost::kClave, key);
+    table.SetText(grupost::kClaveCurso, courseKey);
+    table.SetText(grupost::kDescrip, Attr(group, "nombre"));
+    table.SetText(grupost::kEnsenanza, teaching);
+    table.SetText(grupost::kTutor, tutor);
     table.Post();
   }
   table.Close();

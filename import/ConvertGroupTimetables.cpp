@@ -15,9 +15,16 @@
 #include "import/Steps.h"
 #include "import/StoredText.h"
 #include "jobs/TableRows.h"
+#include "text/Error.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
+
+// A class in ASIGT: its group, course and content, and one of its teachers.
+const std::string kClass = FieldList({asigt::kClave, asigt::kClaveCurso, asigt::kAsigItaca});
+const std::string kClassOfTeacher =
+    FieldList({asigt::kClave, asigt::kClaveCurso, asigt::kAsigItaca, asigt::kCProf});
 
 struct Session {
   std::string group, course, content, teacher, room;  // teacher and room in ZarboWin codes
@@ -47,8 +54,8 @@ class RowsWithSessions {
 
 void AddHour(DbfTable& classes, const std::string& room) {
   classes.Edit();
-  classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);
-  if (AllTrim(classes.GetText("CAULA")).empty()) classes.SetText("CAULA", room);
+  classes.SetFloat(asigt::kHoras, classes.GetFloat(asigt::kHoras) + 1);
+  if (AllTrim(classes.GetText(asigt::kCAula)).empty()) classes.SetText(asigt::kCAula, room);
   classes.Post();
 }
 
@@ -56,20 +63,22 @@ void AddHour(DbfTable& classes, const std::string& room) {
 // the class's subject and group. False when the group is not in GRUPOST.
 bool AppendTeacherRow(Tables& t, const Session& s, const std::string& subject,
                       const std::string& groupCode) {
-  if (!t.groups.Locate("ABREV", {groupCode})) return false;
+  if (!t.groups.Locate(grupost::kAbrev, {groupCode})) return false;
   t.classes.Append();
-  t.classes.SetText("CASIG", subject);
-  t.classes.SetText("CPROF", s.teacher);
-  t.classes.SetText("CGRUP", groupCode);
-  t.classes.SetText("CAULA", s.room);
-  for (const char* field : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-    t.classes.SetText(field, t.groups.GetText(field));
-  t.classes.SetFloat("HORAS", 1);
-  t.classes.SetText("SESIONES", "1111");
-  t.classes.SetText("CLAVE", s.group);
-  t.classes.SetText("CLAVECURSO", s.course);
-  t.classes.SetText("CTAREA", "*479");
-  t.classes.SetText("ASIG_ITACA", s.content);
+  t.classes.SetText(asigt::kCAsig, subject);
+  t.classes.SetText(asigt::kCProf, s.teacher);
+  t.classes.SetText(asigt::kCGrup, groupCode);
+  t.classes.SetText(asigt::kCAula, s.room);
+  t.classes.SetText(asigt::kTurno, t.groups.GetText(grupost::kTurno));
+  t.classes.SetText(asigt::kNivel, t.groups.GetText(grupost::kNivel));
+  t.classes.SetText(asigt::kCurso, t.groups.GetText(grupost::kCurso));
+  t.classes.SetText(asigt::kGrupo, t.groups.GetText(grupost::kGrupo));
+  t.classes.SetFloat(asigt::kHoras, 1);
+  t.classes.SetText(asigt::kSesiones, "1111");
+  t.classes.SetText(asigt::kClave, s.group);
+  t.classes.SetText(asigt::kClaveCurso, s.course);
+  t.classes.SetText(asigt::kCTarea, "*479");
+  t.classes.SetText(asigt::kAsigItaca, s.content);
   t.classes.Post();
   return true;
 }
@@ -79,17 +88,17 @@ bool AppendTeacherRow(Tables& t, const Session& s, const std::string& subject,
 bool CountSession(Tables& t, const Session& s, RowsWithSessions& rowsWithSessions) {
   if (rowsWithSessions.Insert(t.classes.RecNo())) {  // the class's first session
     t.classes.Edit();
-    t.classes.SetFloat("HORAS", 1);
-    if (AllTrim(t.classes.GetText("CPROF")).empty()) t.classes.SetText("CPROF", s.teacher);
-    if (AllTrim(t.classes.GetText("CAULA")).empty()) t.classes.SetText("CAULA", s.room);
+    t.classes.SetFloat(asigt::kHoras, 1);
+    if (AllTrim(t.classes.GetText(asigt::kCProf)).empty())
+      t.classes.SetText(asigt::kCProf, s.teacher);
+    if (AllTrim(t.classes.GetText(asigt::kCAula)).empty()) t.classes.SetText(asigt::kCAula, s.room);
     t.classes.Post();
     return true;
   }
-  const std::string subject = t.classes.GetText("CASIG");
-  const std::string groupCode = t.classes.GetText("CGRUP");
-  if (t.classes.GetText("CPROF") == s.teacher ||
-      t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA;CPROF",
-                       {s.group, s.course, s.content, s.teacher})) {
+  const std::string subject = t.classes.GetText(asigt::kCAsig);
+  const std::string groupCode = t.classes.GetText(asigt::kCGrup);
+  if (t.classes.GetText(asigt::kCProf) == s.teacher ||
+      t.classes.Locate(kClassOfTeacher, {s.group, s.course, s.content, s.teacher})) {
     AddHour(t.classes, s.room);
     return true;
   }
@@ -112,19 +121,19 @@ void ApplySession(ImportRun& run, Tables& t, const XmlElement& element,
     return;
   }
   // Codes as ASIGT, PROFT and AULAT store them, so that one that did not fit still matches.
-  Session s{StoredForm(WorkTable::AsigT, "CLAVE", Attr(read, "grupo")),
-            StoredForm(WorkTable::AsigT, "CLAVECURSO", Attr(read, "curso")),
-            StoredForm(WorkTable::AsigT, "ASIG_ITACA", Attr(read, "contenido")), "", ""};
-  const std::string document = StoredForm(WorkTable::ProfT, "DNI", Attr(read, "docente"));
-  const std::string roomCode = StoredForm(WorkTable::AulaT, "ABREV_ITACA", Attr(read, "aula"));
-  if (!t.classes.Locate("CLAVE;CLAVECURSO;ASIG_ITACA", {s.group, s.course, s.content})) {
+  Session s{StoredForm(WorkTable::AsigT, asigt::kClave, Attr(read, "grupo")),
+            StoredForm(WorkTable::AsigT, asigt::kClaveCurso, Attr(read, "curso")),
+            StoredForm(WorkTable::AsigT, asigt::kAsigItaca, Attr(read, "contenido")), "", ""};
+  const std::string document = StoredForm(WorkTable::ProfT, proft::kDni, Attr(read, "docente"));
+  const std::string roomCode = StoredForm(WorkTable::AulaT, aulat::kAbrevItaca, Attr(read, "aula"));
+  if (!t.classes.Locate(kClass, {s.group, s.course, s.content})) {
     ++run.counters.groupSessionsNotInCatalogue;
     run.report.Add(Kind::LeftOut, "sesión de grupo de una clase que no está en el catálogo"_cp1252,
                    element, kSessionItem);
     return;
   }
-  s.teacher = LookUp(t.teachers, "DNI", document, "ABREV");
-  s.room = LookUp(t.rooms, "ABREV_ITACA", roomCode, "ABREV");
+  s.teacher = LookUp(t.teachers, proft::kDni, document, proft::kAbrev);
+  s.room = LookUp(t.rooms, aulat::kAbrevItaca, roomCode, aulat::kAbrev);
   if (!CountSession(t, s, rowsWithSessions)) {
     run.report.Add(Kind::LeftOut, "sesión de grupo de un grupo que no está en GRUPOST"_cp1252,
                    element, kSessionItem);
@@ -163,7 +172,11 @@ void ConvertGroupTimetables(ImportRun& run) {
 
   DeleteWhere(t.classes,
               [&](const DbfTable& row) { return !rowsWithSessions.Contains(row.RecNo()); });
-  (void)t.classes.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+  try {
+    t.classes.Pack();
+  } catch (const Error&) {
+    // A failed pack leaves the rows marked deleted, which no reader sees.
+  }
 }
 
 }  // namespace tz

@@ -11,19 +11,23 @@
 #include "import/Steps.h"
 #include "import/StoredText.h"
 #include "jobs/TableRows.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
 
+// A teacher's task in ASIGT.
+const std::string kTeacherTask = FieldList({asigt::kCProf, asigt::kAsigItaca});
+
 void AppendTask(DbfTable& classes, const std::string& task, const std::string& teacher,
                 const std::string& occupation) {
   classes.Append();
-  classes.SetText("CASIG", task);
-  classes.SetText("CPROF", teacher);
-  classes.SetFloat("HORAS", 1);
-  classes.SetText("SESIONES", "1");
-  classes.SetText("CTAREA", task);
-  classes.SetText("ASIG_ITACA", occupation);
+  classes.SetText(asigt::kCAsig, task);
+  classes.SetText(asigt::kCProf, teacher);
+  classes.SetFloat(asigt::kHoras, 1);
+  classes.SetText(asigt::kSesiones, "1");
+  classes.SetText(asigt::kCTarea, task);
+  classes.SetText(asigt::kAsigItaca, occupation);
   classes.Post();
 }
 
@@ -46,14 +50,15 @@ void CountOccupationSession(ImportRun& run, DbfTable& classes, DbfTable& tasks, 
     return;
   }
   // Codes as the tables store them, so that one that did not fit still matches.
-  const std::string task = LookUp(
-      tasks, "ABREV_ITACA", StoredForm(WorkTable::AsigNomT, "ABREV_ITACA", occupation), "COD");
-  const std::string teacher =
-      LookUp(teachers, "DNI", StoredForm(WorkTable::ProfT, "DNI", document), "ABREV");
-  if (classes.Locate("CPROF;ASIG_ITACA",
-                     {teacher, StoredForm(WorkTable::AsigT, "ASIG_ITACA", occupation)})) {
+  const std::string task =
+      LookUp(tasks, asignomt::kAbrevItaca,
+             StoredForm(WorkTable::AsigNomT, asignomt::kAbrevItaca, occupation), asignomt::kCod);
+  const std::string teacher = LookUp(
+      teachers, proft::kDni, StoredForm(WorkTable::ProfT, proft::kDni, document), proft::kAbrev);
+  if (classes.Locate(kTeacherTask,
+                     {teacher, StoredForm(WorkTable::AsigT, asigt::kAsigItaca, occupation)})) {
     classes.Edit();
-    classes.SetFloat("HORAS", classes.GetFloat("HORAS") + 1);
+    classes.SetFloat(asigt::kHoras, classes.GetFloat(asigt::kHoras) + 1);
     classes.Post();
   } else {
     AppendTask(classes, task, teacher, occupation);
@@ -76,14 +81,15 @@ void SplitEveryRow(DbfTable& classes) {
   for (classes.First(); !classes.Eof(); classes.Next()) {
     std::string split;
     try {
-      split = SessionSplit(classes.GetFloat("HORAS"));
+      split = SessionSplit(classes.GetFloat(asigt::kHoras));
     } catch (const Error& e) {
       throw Error("Tabla ASIGT, registro " + IntToStr(classes.RecNo()) + " (asignatura '" +
-                  classes.GetText("CASIG") + "', profesor '" + classes.GetText("CPROF") +
-                  "', grupo '" + classes.GetText("CGRUP") + "'): " + e.what());
+                  classes.GetText(asigt::kCAsig) + "', profesor '" +
+                  classes.GetText(asigt::kCProf) + "', grupo '" + classes.GetText(asigt::kCGrup) +
+                  "'): " + e.what());
     }
     classes.Edit();
-    classes.SetText("SESIONES", split);
+    classes.SetText(asigt::kSesiones, split);
     classes.Post();
   }
 }

@@ -3,6 +3,7 @@
 #include "itaca/Itaca.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -39,17 +40,17 @@ void ConvertOccupations(ImportRun& run) {
     if (!seen.insert(name).second) continue;
     const std::string taskCode = UniqueTaskCode(itacaCode, used);
     used.insert(taskCode);
-    NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", occupation, "codigo",
+    NoteStoredCode(run, WorkTable::AsigNomT, asignomt::kAbrevItaca, occupation, "codigo",
                    "ocupación "_cp1252 + name);
-    NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", name, occupation, {nameAttribute});
+    NoteStoredText(run, WorkTable::AsigNomT, asignomt::kNombre, name, occupation, {nameAttribute});
 
     table.Append();
-    table.SetText("COD", taskCode);
-    table.SetText("CODLARGO", LongCode(name));
-    table.SetText("NOMBRE", name);
-    table.SetText("CODTAREA", itacaCode);
-    table.SetBool("ESTAREA", true);
-    table.SetText("ABREV_ITACA", itacaCode);
+    table.SetText(asignomt::kCod, taskCode);
+    table.SetText(asignomt::kCodLargo, LongCode(name));
+    table.SetText(asignomt::kNombre, name);
+    table.SetText(asignomt::kCodTarea, itacaCode);
+    table.SetBool(asignomt::kEsTarea, true);
+    table.SetText(asignomt::kAbrevItaca, itacaCode);
     table.Post();
   }
   table.Close();

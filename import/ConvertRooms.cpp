@@ -2,6 +2,7 @@
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -43,13 +44,13 @@ void ConvertRooms(ImportRun& run) {
     const std::string code =
         UniqueRoomCode(itacaCode.empty() ? LeftChars(name, 4) : itacaCode, given);
     given.Add(code);
-    NoteStoredCode(run, WorkTable::AulaT, "ABREV_ITACA", room, "codigo", "aula " + name);
-    NoteStoredText(run, WorkTable::AulaT, "NOMBRE", name, room, {"nombre"});
+    NoteStoredCode(run, WorkTable::AulaT, aulat::kAbrevItaca, room, "codigo", "aula " + name);
+    NoteStoredText(run, WorkTable::AulaT, aulat::kNombre, name, room, {"nombre"});
 
     table.Append();
-    table.SetText("ABREV", code);
-    table.SetText("NOMBRE", name);
-    table.SetText("ABREV_ITACA", itacaCode);
+    table.SetText(aulat::kAbrev, code);
+    table.SetText(aulat::kNombre, name);
+    table.SetText(aulat::kAbrevItaca, itacaCode);
     table.Post();
   }
   table.Close();

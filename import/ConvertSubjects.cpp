@@ -5,6 +5,7 @@
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -24,22 +25,22 @@ struct Subject {
 
 void AppendSubject(DbfTable& table, const Subject& s, const std::string& itacaCode) {
   table.Append();
-  table.SetText("COD", s.code);
-  table.SetText("CODLARGO", LongCode(s.name));
-  table.SetText("NOMBRE", s.name);
-  table.SetBool("ESTAREA", false);
-  table.SetText("DENIVEL", s.level);
-  table.SetText("DECURSO", s.courseNo);
-  table.SetText("ABREV_ITACA", itacaCode);
+  table.SetText(asignomt::kCod, s.code);
+  table.SetText(asignomt::kCodLargo, LongCode(s.name));
+  table.SetText(asignomt::kNombre, s.name);
+  table.SetBool(asignomt::kEsTarea, false);
+  table.SetText(asignomt::kDeNivel, s.level);
+  table.SetText(asignomt::kDeCurso, s.courseNo);
+  table.SetText(asignomt::kAbrevItaca, itacaCode);
   table.Post();
 }
 
 // The same subject in another course: keeps only the level and course all its courses share.
 void MergeSubject(DbfTable& table, const Subject& s) {
-  if (!table.Locate("COD", {s.code})) return;
+  if (!table.Locate(asignomt::kCod, {s.code})) return;
   table.Edit();
-  if (table.GetText("DENIVEL") != s.level) table.SetText("DENIVEL", "");
-  if (table.GetText("DECURSO") != s.courseNo) table.SetText("DECURSO", "");
+  if (table.GetText(asignomt::kDeNivel) != s.level) table.SetText(asignomt::kDeNivel, "");
+  if (table.GetText(asignomt::kDeCurso) != s.courseNo) table.SetText(asignomt::kDeCurso, "");
   table.Post();
 }
 
@@ -69,10 +70,10 @@ void ConvertSubjects(ImportRun& run) {
   for (const XmlElement& content : contents) {
     const std::string itacaCode = Attr(content, "codigo");
     Subject s{itacaCode, {}, {}, {}};
-    if (courses.Locate("CLAVE",
-                       {StoredForm(WorkTable::CursosT, "CLAVE", Attr(content, "curso"))})) {
-      s.level = courses.GetText("NIVEL");
-      s.courseNo = courses.GetText("CURSO");
+    if (courses.Locate(cursost::kClave,
+                       {StoredForm(WorkTable::CursosT, cursost::kClave, Attr(content, "curso"))})) {
+      s.level = courses.GetText(cursost::kNivel);
+      s.courseNo = courses.GetText(cursost::kCurso);
     }
     s.name = Attr(content, nameAttribute);
 
@@ -95,9 +96,9 @@ void ConvertSubjects(ImportRun& run) {
     }
     used.insert(s.code);
     codeOf.emplace(codeAndName(itacaCode, s.name), s.code);
-    NoteStoredCode(run, WorkTable::AsigNomT, "ABREV_ITACA", content, "codigo",
+    NoteStoredCode(run, WorkTable::AsigNomT, asignomt::kAbrevItaca, content, "codigo",
                    "contenido " + s.name);
-    NoteStoredText(run, WorkTable::AsigNomT, "NOMBRE", s.name, content, {nameAttribute});
+    NoteStoredText(run, WorkTable::AsigNomT, asignomt::kNombre, s.name, content, {nameAttribute});
     AppendSubject(table, s, itacaCode);
   }
   table.Close();

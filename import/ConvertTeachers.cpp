@@ -2,6 +2,7 @@
 #include "import/CodeList.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 
@@ -22,17 +23,18 @@ void ConvertTeachers(ImportRun& run) {
 
     // Both separators stay even when a part is empty: ZarboWin shows the name as is.
     const std::string fullName = surname1 + " " + surname2 + ", " + name;
-    NoteStoredCode(run, WorkTable::ProfT, "DNI", teacher, "documento", "docente " + fullName);
-    NoteStoredCode(run, WorkTable::ProfT, "ENSENANZA", teacher, "ensenanza", "docente " + fullName);
-    NoteStoredText(run, WorkTable::ProfT, "NOMBRE", fullName, teacher,
+    NoteStoredCode(run, WorkTable::ProfT, proft::kDni, teacher, "documento", "docente " + fullName);
+    NoteStoredCode(run, WorkTable::ProfT, proft::kEnsenanza, teacher, "ensenanza",
+                   "docente " + fullName);
+    NoteStoredText(run, WorkTable::ProfT, proft::kNombre, fullName, teacher,
                    {"apellido1", "apellido2", "nombre"});
 
     table.Append();
-    table.SetText("ABREV", code);
-    table.SetText("NOMBRE", fullName);
-    table.SetText("DNI", Attr(teacher, "documento"));
-    table.SetText("F_TOMAPOS", Attr(teacher, "fecha_ingreso"));
-    table.SetText("ENSENANZA", Attr(teacher, "ensenanza"));
+    table.SetText(proft::kAbrev, code);
+    table.SetText(proft::kNombre, fullName);
+    table.SetText(proft::kDni, Attr(teacher, "documento"));
+    table.SetText(proft::kFTomaPos, Attr(teacher, "fecha_ingreso"));
+    table.SetText(proft::kEnsenanza, Attr(teacher, "ensenanza"));
     table.Post();
   }
   table.Close();

@@ -10,9 +10,12 @@
 #include "itaca/Itaca.h"
 #include "import/Steps.h"
 #include "import/StoredText.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
+
+const std::string kCodeAndName = FieldList({asignomt::kAbrevItaca, asignomt::kNombre});
 
 struct Group {
   std::string abrev, turno, nivel, curso, grupo, clave;
@@ -22,9 +25,10 @@ struct Group {
 std::unordered_map<std::string, std::vector<Group>> GroupsByCourse(DbfTable& groups) {
   std::unordered_map<std::string, std::vector<Group>> byCourse;
   for (groups.First(); !groups.Eof(); groups.Next())
-    byCourse[groups.GetText("CLAVECURSO")].push_back(
-        {groups.GetText("ABREV"), groups.GetText("TURNO"), groups.GetText("NIVEL"),
-         groups.GetText("CURSO"), groups.GetText("GRUPO"), groups.GetText("CLAVE")});
+    byCourse[groups.GetText(grupost::kClaveCurso)].push_back(
+        {groups.GetText(grupost::kAbrev), groups.GetText(grupost::kTurno),
+         groups.GetText(grupost::kNivel), groups.GetText(grupost::kCurso),
+         groups.GetText(grupost::kGrupo), groups.GetText(grupost::kClave)});
   return byCourse;
 }
 
@@ -40,33 +44,35 @@ std::string SubjectCode(DbfTable& subjects, const XmlElement& content, const std
   };
   const char* ownName = NameAttribute(language);
   if (content.HasAttribute(ownName) &&
-      subjects.Locate("ABREV_ITACA;NOMBRE",
-                      {stored("ABREV_ITACA", code), stored("NOMBRE", Attr(content, ownName))}))
-    return subjects.GetText("COD");
-  if (subjects.Locate("ABREV_ITACA", {stored("ABREV_ITACA", code)})) return subjects.GetText("COD");
+      subjects.Locate(kCodeAndName, {stored(asignomt::kAbrevItaca, code),
+                                     stored(asignomt::kNombre, Attr(content, ownName))}))
+    return subjects.GetText(asignomt::kCod);
+  if (subjects.Locate(asignomt::kAbrevItaca, {stored(asignomt::kAbrevItaca, code)}))
+    return subjects.GetText(asignomt::kCod);
   const char* nameAttribute = language == kCastilian   ? "nombre_cas"
                               : language == kValencian ? "nombre_val"
                                                        : nullptr;
-  if (nameAttribute && subjects.Locate("NOMBRE", {stored("NOMBRE", Attr(content, nameAttribute))}))
-    return subjects.GetText("COD");
+  if (nameAttribute &&
+      subjects.Locate(asignomt::kNombre, {stored(asignomt::kNombre, Attr(content, nameAttribute))}))
+    return subjects.GetText(asignomt::kCod);
   return "";
 }
 
 void AppendClass(DbfTable& classes, const std::string& subject, const std::string& course,
                  const std::string& content, const Group& group) {
   classes.Append();
-  classes.SetText("CASIG", subject);
-  classes.SetText("CGRUP", group.abrev);
-  classes.SetText("TURNO", group.turno);
-  classes.SetText("NIVEL", group.nivel);
-  classes.SetText("CURSO", group.curso);
-  classes.SetText("GRUPO", group.grupo);
-  classes.SetFloat("HORAS", 4);
-  classes.SetText("SESIONES", "1111");
-  classes.SetText("CLAVE", group.clave);
-  classes.SetText("CLAVECURSO", course);
-  classes.SetText("CTAREA", "*479");
-  classes.SetText("ASIG_ITACA", content);
+  classes.SetText(asigt::kCAsig, subject);
+  classes.SetText(asigt::kCGrup, group.abrev);
+  classes.SetText(asigt::kTurno, group.turno);
+  classes.SetText(asigt::kNivel, group.nivel);
+  classes.SetText(asigt::kCurso, group.curso);
+  classes.SetText(asigt::kGrupo, group.grupo);
+  classes.SetFloat(asigt::kHoras, 4);
+  classes.SetText(asigt::kSesiones, "1111");
+  classes.SetText(asigt::kClave, group.clave);
+  classes.SetText(asigt::kClaveCurso, course);
+  classes.SetText(asigt::kCTarea, "*479");
+  classes.SetText(asigt::kAsigItaca, content);
   classes.Post();
 }
 
@@ -93,7 +99,7 @@ void ConvertTeachingAssignments(ImportRun& run) {
     std::string subject = SubjectCode(subjects, content, code, run.state.TextLanguage);
     if (subject.empty()) continue;
     const auto courseGroups =
-        groupsByCourse.find(StoredForm(WorkTable::GruposT, "CLAVECURSO", course));
+        groupsByCourse.find(StoredForm(WorkTable::GruposT, grupost::kClaveCurso, course));
     if (courseGroups == groupsByCourse.end()) continue;
     catalogue.push_back(
         {std::move(subject), std::move(course), std::move(code), &courseGroups->second});

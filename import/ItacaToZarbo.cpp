@@ -1,6 +1,7 @@
 #include "import/ItacaToZarbo.h"
 
 #include <memory>
+#include <string>
 
 #include "text/CodePage.h"
 #include "text/Cp1252Literal.h"
@@ -26,7 +27,7 @@ void TakeTemplateChoice(MainState& state, UserInterface& ui, const XmlDocument& 
   state.SelectedTemplate = choice.TemplateCode;
   state.TextLanguage = choice.Language;
   state.SelectedShift = choice.TemplateShift;
-  state.SessionLines = std::move(choice.SessionLines);
+  state.Sessions = std::move(choice.Sessions);
 }
 
 // Teachers come first so that the groups' tutors are this run's teachers and a
@@ -51,14 +52,28 @@ void RunSteps(ImportRun& run) {
   BuildTimeSlots(run.state, run.tables);
 }
 
-// DIASHORAST keeps the template's code for the way back to ITACA.
+// DIASHORAST keeps the template's code for the way back to ITACA: from its
+// element, or from a session when the document names it only there.
 void NoteTemplateCode(ImportRun& run) {
   for (const XmlElement& element : run.doc.SelectNodes(itaca::kTemplates))
     if (Attr(element, "codigo") == run.state.SelectedTemplate) {
-      NoteStoredCode(run, WorkTable::DiasHorasT, "PLANTILLA", element, "codigo",
+      NoteStoredCode(run, WorkTable::DiasHorasT, diashorast::kPlantilla, element, "codigo",
                      "plantilla horaria");
       return;
     }
+  for (const XmlElement& session : run.doc.SelectNodes(itaca::kTemplateSessions))
+    if (Attr(session, "plantilla") == run.state.SelectedTemplate) {
+      NoteStoredCode(run, WorkTable::DiasHorasT, "PLANTILLA", session, "plantilla",
+                     "plantilla horaria");
+      return;
+    }
+}
+
+// The summary's figures come from the report, like everything else it says.
+void NoteAppliedSessions(RunReport& report, const ImportCounters& counters) {
+  report.SetFact("Sesiones de grupo aplicadas", std::to_string(counters.groupSessionsApplied));
+  report.SetFact("Sesiones de ocupación aplicadas"_cp1252,
+                 std::to_string(counters.occupationSessionsApplied));
 }
 
 std::map<std::string, long> CountRows(const TableStore& tables) {
@@ -92,7 +107,15 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
         itaca::LoadDocument(doc, state.XmlFileName);
         itaca::CheckSchoolExport(doc, state.XmlFileName);
 
-        if (doc.CountNodes(itaca::kTemplates) >= 1) TakeTemplateChoice(state, ui, doc);
+        // Without a template every session would be another template's and the
+        // idle removal would empty GRUPOST and PROFT.
+        try {
+          CheckDocumentHasTemplates(doc, state.XmlFileName);
+        } catch (const NoTemplateError&) {
+          result.withoutTemplates = true;
+          throw;
+        }
+        TakeTemplateChoice(state, ui, doc);
 
         WaitCursor cursor(ui);
 
@@ -117,10 +140,9 @@ ImportResult RunItacaToZarbo(MainState& state, UserInterface& ui) {
         report.SetTitle(result.report.Title());
         report.SetFact("Documento de ITACA", PathText(state.XmlFileName));
         report.SetFact("Tablas escritas en", PathText(state.WorkDir));
-        report.SetFact("Plantilla horaria", state.SelectedTemplate.empty()
-                                                ? std::string("(ninguna)")
-                                                : state.SelectedTemplate);
+        report.SetFact("Plantilla horaria", state.SelectedTemplate);
         report.SetFact("Idioma", state.TextLanguage);
+        NoteAppliedSessions(report, run.counters);
         for (const auto& [table, count] : rows) report.SetRows(table, count);
         result.report = std::move(report);
         result.counters = run.counters;

@@ -7,6 +7,8 @@
 #include "import/Questions.h"
 #include "import/Steps.h"
 #include "jobs/TableRows.h"
+#include "text/Error.h"
+#include "zarbowin/WorkTables.h"
 
 namespace tz {
 namespace {
@@ -15,25 +17,30 @@ bool HasClasses(DbfTable& classes, const char* classField, const std::string& co
   return classes.Locate(classField, {code});
 }
 
-bool AnyIdle(DbfTable& table, DbfTable& classes, const char* classField) {
-  for (table.First(); !table.Eof(); table.Next())
-    if (!HasClasses(classes, classField, table.GetText("ABREV"))) return true;
+bool AnyIdle(DbfTable& groups, DbfTable& classes) {
+  for (groups.First(); !groups.Eof(); groups.Next())
+    if (!HasClasses(classes, asigt::kCGrup, groups.GetText(grupost::kAbrev))) return true;
   return false;
 }
 
-// Deletes the rows whose ABREV is in no row of ASIGT as classField, then packs;
-// each row removed goes into the report as `what` (its ZarboWin and ITACA codes).
-void RemoveIdle(ImportRun& run, DbfTable& table, DbfTable& classes, const char* classField,
-                const std::string& reason, const std::string& what, const char* itacaField) {
+// Deletes the rows whose codeField is in no row of ASIGT as classField, then
+// packs; each row removed goes into the report as `what` (its ZarboWin and ITACA codes).
+void RemoveIdle(ImportRun& run, DbfTable& table, const char* codeField, DbfTable& classes,
+                const char* classField, const std::string& reason, const std::string& what,
+                const char* itacaField) {
   DeleteWhere(table, [&](const DbfTable& row) {
-    const std::string code = row.GetText("ABREV");
+    const std::string code = row.GetText(codeField);
     if (HasClasses(classes, classField, code)) return false;
     run.report.Add(
         RunReport::Kind::LeftOut, reason,
         what + " " + AllTrim(code) + " (ITACA " + AllTrim(row.GetText(itacaField)) + ")");
     return true;
   });
-  (void)table.Pack();  // a failed pack leaves the rows marked deleted, which no reader sees
+  try {
+    table.Pack();
+  } catch (const Error&) {
+    // A failed pack leaves the rows marked deleted, which no reader sees.
+  }
   table.Close();
 }
 
@@ -45,13 +52,12 @@ void RemoveIdleGroupsAndTeachers(ImportRun& run) {
   DbfTable teachers = run.tables.Open(WorkTable::ProfT, OpenMode::Exclusive);
   DbfTable groups = run.tables.Open(WorkTable::GruposT, OpenMode::Exclusive);
 
-  if (AnyIdle(groups, classes, "CGRUP") &&
-      !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion))
+  if (AnyIdle(groups, classes) && !run.ui.Confirm(Question::IdleRemoval, kIdleRemovalQuestion))
     return;
-  RemoveIdle(run, groups, classes, "CGRUP", "grupo sin clases en la plantilla, quitado", "grupo",
-             "CLAVE");
-  RemoveIdle(run, teachers, classes, "CPROF", "profesor sin clases en la plantilla, quitado",
-             "profesor", "DNI");
+  RemoveIdle(run, groups, grupost::kAbrev, classes, asigt::kCGrup,
+             "grupo sin clases en la plantilla, quitado", "grupo", grupost::kClave);
+  RemoveIdle(run, teachers, proft::kAbrev, classes, asigt::kCProf,
+             "profesor sin clases en la plantilla, quitado", "profesor", proft::kDni);
 }
 
 }  // namespace tz

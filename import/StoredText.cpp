@@ -50,9 +50,25 @@ void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const Xm
 
 void NoteStoredText(ImportRun& run, WorkTable table, const char* field, const std::string& text,
                     const XmlElement& element, std::initializer_list<const char*> attributes) {
-  bool changed = StoredForm(table, field, text) != RTrim(text);
-  for (const char* attribute : attributes) changed = changed || LosesCharacters(element, attribute);
-  if (changed) ++run.counters.textsShortened;
+  const std::string stored = StoredForm(table, field, text);
+  const bool cut = stored != RTrim(text);
+  bool lost = false;
+  for (const char* attribute : attributes) lost = lost || LosesCharacters(element, attribute);
+  if (!cut && !lost) return;
+  ++run.counters.textsShortened;
+  // Named by its ITACA key, since a long name cut is often the same as others.
+  std::string key;
+  for (const char* keyAttribute : {"codigo", "documento"})
+    if (element.TryAttribute(keyAttribute, key)) break;
+  key = AllTrim(key);
+  run.report.Add(RunReport::Kind::Changed,
+                 "nombre o texto guardado con caracteres de menos o cambiados por '?'",
+                 element.Name() + (key.empty() ? "" : " " + key) + ": " + TableName(table) + "." +
+                     field + " " +
+                     (cut ? "'" + RTrim(text) + "' guardado como '" + stored + "' (no cabe en " +
+                                IntToStr(FieldWidth(table, field)) + " caracteres)"
+                          : "guardado como '" + stored +
+                                "' (caracteres que Windows-1252 no tiene, cambiados por '?')"));
 }
 
 }  // namespace tz

@@ -24,8 +24,9 @@ std::string StoredForm(WorkTable table, const char* field, const std::string& va
 void NoteStoredCode(ImportRun& run, WorkTable table, const char* field, const XmlElement& element,
                     const char* attribute, const std::string& what);
 
-// Counts a name or other text that `field` stores with fewer characters than
-// `text` had (`text` made of `attributes` of `element`).
+// Reports (RunReport::Kind::Changed) and counts a name or other text that
+// `field` stores with fewer characters than `text` had, or with "?" for
+// characters of `attributes` of `element` that Windows-1252 lacks.
 void NoteStoredText(ImportRun& run, WorkTable table, const char* field, const std::string& text,
                     const XmlElement& element, std::initializer_list<const char*> attributes);
 

@@ -9,9 +9,12 @@
 namespace tz::itaca {
 
 void LoadDocument(XmlDocument& doc, const std::filesystem::path& file) {
-  if (!doc.Load(file))
+  try {
+    doc.Load(file);
+  } catch (const XmlLoadError& e) {
     throw Error("El archivo " + PathText(file) +
-                " no se puede leer como documento XML: " + doc.LoadError());
+                " no se puede leer como documento XML: " + e.what());
+  }
   const XmlElement root = doc.DocumentElement();
   if (root.IsNull() || root.Name() != "centro")
     throw Error("El archivo " + PathText(file) +

@@ -1,7 +1,11 @@
 #include "jobs/JobFrame.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
+
+#include "zarbowin/TableStore.h"
+#include "jobs/ReportModel.h"
 
 namespace tz {
 
@@ -18,14 +22,22 @@ JobOutcome JobFrame::MissingFile(const std::string& message) {
 
 JobOutcome JobFrame::Run(const std::function<void()>& work, const RunReport* report) {
   try {
+    // A run killed while it replaced the tables is undone before anything of them is read.
+    TableStore::RecoverWorkDir(state_.WorkDir);
     work();
   } catch (const std::exception& e) {
     ui_.ShowError(e.what());
     return JobOutcome::Failed;
   }
   state_.RunStatus = 1;
-  ui_.ShowFinished("Proceso finalizado",
-                   [report] { return report ? report->Text() : std::string(); });
+  FinishedReport finished;
+  if (report) {
+    for (RunReport::Kind kind :
+         {RunReport::Kind::LeftOut, RunReport::Kind::Incomplete, RunReport::Kind::Changed})
+      finished.notices += report->Count(kind);
+    finished.model = [report] { return std::make_shared<const ReportModel>(*report); };
+  }
+  ui_.ShowFinished("Proceso finalizado", finished);
   state_.JobButtonsEnabled = false;
   return JobOutcome::Finished;
 }

@@ -37,9 +37,10 @@ class JobFrame {
   // Shows `message` and records the missing file for ZarboWin in host mode.
   JobOutcome MissingFile(const std::string& message);
 
-  // Runs the job's work. An exception is shown through ShowError and gives
+  // Runs the job's work, once an interrupted commit in the work folder has
+  // been undone (TableStore::RecoverWorkDir). An exception is shown through ShowError and gives
   // Failed; a normal return ends the run as finished, with "Proceso finalizado"
-  // shown through ShowFinished, the report (filled by `work`) as its details.
+  // shown through ShowFinished with the report (filled by `work`).
   // `work` puts up its own WaitCursor where the wait starts, so that it is gone
   // before either message.
   JobOutcome Run(const std::function<void()>& work, const RunReport* report = nullptr);

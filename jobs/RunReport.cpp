@@ -109,6 +109,16 @@ std::vector<std::pair<std::string, long>> RunReport::Reasons(Kind kind) const {
   return reasons;
 }
 
+std::vector<std::string> RunReport::Items(Kind kind, const std::string& reason,
+                                          std::size_t limit) const {
+  std::vector<std::string> items;
+  for (const Stored& e : entries_) {
+    if (items.size() == limit) break;
+    if (e.kind == kind && reasons_[e.reason] == reason) items.push_back(ItemText(e));
+  }
+  return items;
+}
+
 const char* KindHeading(RunReport::Kind kind) {
   switch (kind) {
     case RunReport::Kind::LeftOut:

@@ -12,6 +12,7 @@
 // live as long as the report: the job hands it over with Keep.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -64,12 +65,15 @@ class RunReport {
   void Keep(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
 
   const std::string& Title() const { return title_; }
+  const std::vector<std::pair<std::string, std::string>>& Facts() const { return facts_; }
   const std::map<std::string, long>& Rows() const { return rows_; }
   std::vector<Entry> Entries() const;  // built on each call, the elements named then
   long Count(Kind kind) const;
   long Count(Kind kind, const std::string& reason) const;
   // The reasons of one kind with their counts, in the order they first occurred.
   std::vector<std::pair<std::string, long>> Reasons(Kind kind) const;
+  // The first `limit` items of one kind and reason, in their order; only those are named.
+  std::vector<std::string> Items(Kind kind, const std::string& reason, std::size_t limit) const;
 
   // The whole report as plain Spanish text, lines separated by "\r\n".
   std::string Text() const;

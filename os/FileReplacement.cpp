@@ -1,11 +1,14 @@
 #include "os/FileReplacement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <utility>
 
 #include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 #include "text/Error.h"
+#include "os/CommitJournal.h"
 #include "os/Os.h"
 #include "os/PathText.h"
 #include "os/SystemError.h"
@@ -84,7 +87,58 @@ void FileReplacement::Adopt(const fs::path& ready, const fs::path& target,
   entries_.push_back({ready, target, std::move(replaced), {}, /*written=*/false});
 }
 
-void FileReplacement::Commit() {
+namespace {
+
+bool SameNameIgnoringCase(const fs::path& a, const fs::path& b) {
+  const fs::path::string_type x = a.filename().native(), y = b.filename().native();
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const auto lower = [](fs::path::value_type c) {
+      return c >= 'A' && c <= 'Z' ? fs::path::value_type(c - 'A' + 'a') : c;
+    };
+    if (lower(x[i]) != lower(y[i])) return false;
+  }
+  return true;
+}
+
+// How a move that failed is told: the file the user knows, and why.
+std::string MoveFailure(const std::string& failure, const CommitMove& move,
+                        const std::error_code& error) {
+  const fs::path& known = move.setsAside ? move.from : move.to;
+  const std::string start =
+      failure.empty() ? "No se puede sustituir la tabla " + PathText(known) : failure;
+  if (os::PortableErrno(error) == EPERM)
+    return start +
+           ": no hay permiso para moverlo (el archivo está protegido contra cambios o es de otro "
+           "usuario)."_cp1252;
+  return start + ": " + Reason(error, move.to) + ".";
+}
+
+}  // namespace
+
+void FileReplacement::FlushStaged() {
+  // What the journal promises must be on disk before it is written: a new
+  // file renamed into place after a power cut could otherwise be empty.
+  std::vector<fs::path> folders;
+  for (const Entry& entry : entries_) {
+    if (!entry.written) {
+      if (const std::error_code error = os::FlushFile(entry.staged))
+        throw Error("No se puede guardar la tabla " + PathText(entry.target) + ": " +
+                    Reason(error) + ".");
+      for (const fs::path& old : entry.replaced)
+        if (SameNameIgnoringCase(old, entry.target)) {
+          os::CopyProtection(old, entry.staged);
+          break;
+        }
+    }
+    const fs::path folder = entry.staged.parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  for (const fs::path& folder : folders) os::FlushFolder(folder);
+}
+
+void FileReplacement::Commit(const fs::path& journal) {
   // One written file that replaces at most itself: a single rename, never a
   // moment without it. Adopted files (tables) always go the long way: Windows
   // renames a file over another only when nothing holds the old one open, and
@@ -102,35 +156,95 @@ void FileReplacement::Commit() {
     return;
   }
 
+  FlushStaged();
+  ReachCommitStep();
+
   // Old files wait beside the staged ones until every new file is in place.
-  std::vector<std::pair<fs::path, fs::path>> moved;  // (from, to), undone in reverse
-  std::vector<fs::path> aside;
-  auto move = [&](const fs::path& from, const fs::path& to, const Entry& entry) {
-    if (const std::error_code error = os::MoveReplacing(from, to)) {
-      const std::string failure = entry.failure.empty()
-                                      ? "No se puede mover " + PathText(from) + " a " + PathText(to)
-                                      : entry.failure;
-      throw Error(failure + ": " + Reason(error, to) + ".");
+  std::vector<CommitMove> moves;
+  std::vector<const Entry*> movedFor;
+  for (const Entry& entry : entries_)
+    for (const fs::path& old : entry.replaced) {
+      moves.push_back({old, Beside(entry.staged.parent_path() / old.filename(), "old"), true});
+      movedFor.push_back(&entry);
     }
-    moved.emplace_back(from, to);
-  };
-  try {
-    for (const Entry& entry : entries_) {
-      for (const fs::path& old : entry.replaced) {
-        const fs::path backup = Beside(entry.staged.parent_path() / old.filename(), "old");
-        move(old, backup, entry);
-        aside.push_back(backup);
-      }
-    }
-    for (const Entry& entry : entries_) move(entry.staged, entry.target, entry);
-  } catch (...) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-      os::MoveReplacing(it->second, it->first);
-    Discard();
-    throw;
+  for (const Entry& entry : entries_) {
+    moves.push_back({entry.staged, entry.target, false});
+    movedFor.push_back(&entry);
   }
+  if (!journal.empty()) {
+    journal::Write(journal, moves);
+    ReachCommitStep();
+  }
+
+  std::string failure;
+  std::size_t made = 0;
+  for (; made < moves.size(); ++made) {
+    if (const std::error_code error = os::MoveReplacing(moves[made].from, moves[made].to)) {
+      failure = MoveFailure(movedFor[made]->failure, moves[made], error);
+      break;
+    }
+    ReachCommitStep();
+  }
+  if (failure.empty() && !journal.empty() && !journal::MarkDone(journal))
+    failure = "No se puede escribir en la carpeta de trabajo " + PathText(journal.parent_path()) +
+              ": no se puede anotar que las tablas ya se han sustituido.";
+  if (!failure.empty()) {
+    if (const std::string undo = journal::Undo(moves, made); !undo.empty()) {
+      // Nothing more may go: the journal and the staged files are what the
+      // next run needs to put the old files back.
+      entries_.clear();
+      throw Error(failure + " Al deshacer el cambio, " + undo +
+                  ". Estos archivos anteriores no están en su sitio: "_cp1252 +
+                  journal::WhereOldFilesAre(moves) +
+                  ". No los borre: la próxima conversión intentará ponerlos en su sitio."_cp1252);
+    }
+    // A staged file deleted under a journal without the mark would read as moved.
+    if (!journal.empty() && !journal::MarkUndone(journal)) journal::Remove(journal);
+    Discard();
+    if (!journal.empty()) journal::Remove(journal);
+    throw Error(failure);
+  }
+  if (!journal.empty()) ReachCommitStep();
+
   entries_.clear();
-  for (const fs::path& old : aside) os::RemoveFile(old);
+  for (const CommitMove& move : moves)
+    if (move.setsAside) {
+      os::RemoveFile(move.to);
+      ReachCommitStep();
+    }
+  if (!journal.empty()) {
+    journal::Remove(journal);
+    ReachCommitStep();
+  }
+}
+
+void RemoveLeftoversBeside(const fs::path& target) {
+  using Native = fs::path::string_type;
+  const Native name = target.filename().native();
+  // Native names, so that no name is converted (Windows' wide names may not fit the code page).
+  const auto ours = [&name](const Native& other) {
+    for (const fs::path role : {".tmp", ".old"}) {
+      const Native start = name + role.native();
+      if (other.size() <= start.size() || other.compare(0, start.size(), start) != 0) continue;
+      const Native rest = other.substr(start.size());
+      const std::size_t cut = rest.find(fs::path::value_type('_'));
+      if (cut == 0 || cut == Native::npos || cut + 1 == rest.size()) continue;
+      bool digits = true;
+      for (std::size_t i = 0; i < rest.size(); ++i)
+        if (i != cut && (rest[i] < '0' || rest[i] > '9')) digits = false;
+      if (digits) return true;
+    }
+    return false;
+  };
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind) && ours(it->path().filename().native()))
+      leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) os::RemoveFile(leftover);
 }
 
 void ReplaceFileContent(const fs::path& target, std::string_view bytes,

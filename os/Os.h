@@ -80,8 +80,24 @@ bool IsHeldByAnother(const std::error_code& error);
 // the disk before returning.
 std::error_code MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Deletes a file; one still open elsewhere goes once the last holder lets go.
+// Deletes a file, read-only or not; one still open elsewhere goes once the
+// last holder lets go.
 std::error_code RemoveFile(const std::filesystem::path& file);
+
+// Makes a file's content and its entry in its folder reach the disk.
+std::error_code FlushFile(const std::filesystem::path& file);
+// Makes the entries of a folder (files created, renamed, deleted) reach the
+// disk. Where the system carries them with each file's flush and write-through
+// move, there is nothing left to do.
+std::error_code FlushFolder(const std::filesystem::path& folder);
+
+// Gives `file` the mode (POSIX) or the read-only attribute (Windows) of
+// `model`, so that a replaced file stays as protected as the one it replaces.
+void CopyProtection(const std::filesystem::path& model, const std::filesystem::path& file);
+
+// Ends the process at once, as a kill would: no unwinding, no buffers
+// flushed, no handler run.
+[[noreturn]] void EndProcessAtOnce(int exitCode);
 
 // The Wine prefix whose drive_c is C:\ for the Windows programs ($WINEPREFIX,
 // else ~/.wine); empty on Windows itself, where C:\ is the real drive.

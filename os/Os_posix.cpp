@@ -22,13 +22,13 @@ std::error_code LastError() { return {errno, std::generic_category()}; }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
-// Flushes a folder, so that a rename inside it reaches the disk with it.
-void FlushFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+std::error_code FlushOpened(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  std::error_code error;
+  if (::fsync(fd) != 0) error = LastError();
+  ::close(fd);
+  return error;
 }
 
 }  // namespace
@@ -146,6 +146,7 @@ bool IsHeldByAnother(const std::error_code& error) {
 
 std::error_code MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+  // The rename is done; a folder that cannot be flushed only delays it on disk.
   FlushFolder(to.parent_path());
   if (from.parent_path() != to.parent_path()) FlushFolder(from.parent_path());
   return {};
@@ -155,6 +156,24 @@ std::error_code RemoveFile(const std::filesystem::path& file) {
   if (::unlink(file.c_str()) != 0) return LastError();
   return {};
 }
+
+// A new file's entry lives in its folder, which fsync of the file leaves out.
+std::error_code FlushFile(const std::filesystem::path& file) {
+  if (const std::error_code error = FlushOpened(file, O_RDONLY)) return error;
+  return FlushFolder(file.parent_path());
+}
+
+std::error_code FlushFolder(const std::filesystem::path& folder) {
+  return FlushOpened(folder, O_RDONLY | O_DIRECTORY);
+}
+
+void CopyProtection(const std::filesystem::path& model, const std::filesystem::path& file) {
+  struct stat old {};
+  if (::stat(model.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::chmod(file.c_str(), old.st_mode & 07777);
+}
+
+void EndProcessAtOnce(int exitCode) { ::_exit(exitCode); }
 
 std::filesystem::path WinePrefix() {
   if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine) return wine;

@@ -189,8 +189,48 @@ std::error_code MoveReplacing(const std::filesystem::path& from, const std::file
 }
 
 std::error_code RemoveFile(const std::filesystem::path& file) {
-  if (!::DeleteFileW(file.c_str())) return LastError();
-  return {};
+  if (::DeleteFileW(file.c_str())) return {};
+  const std::error_code error = LastError();
+  // A read-only file refuses deletion until the attribute goes.
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (error.value() != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      !(attributes & FILE_ATTRIBUTE_READONLY))
+    return error;
+  if (!::SetFileAttributesW(file.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return error;
+  if (::DeleteFileW(file.c_str())) return {};
+  const std::error_code again = LastError();
+  ::SetFileAttributesW(file.c_str(), attributes);
+  return again;
+}
+
+// FlushFileBuffers carries the file's metadata, its entry in the folder
+// included, to the disk with its content.
+std::error_code FlushFile(const std::filesystem::path& file) {
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  std::error_code error;
+  if (!::FlushFileBuffers(h)) error = LastError();
+  ::CloseHandle(h);
+  return error;
+}
+
+// A folder's entries reach the disk with FlushFile and the write-through moves.
+std::error_code FlushFolder(const std::filesystem::path&) { return {}; }
+
+void CopyProtection(const std::filesystem::path& model, const std::filesystem::path& file) {
+  const DWORD old = ::GetFileAttributesW(model.c_str());
+  if (old == INVALID_FILE_ATTRIBUTES || (old & FILE_ATTRIBUTE_DIRECTORY) ||
+      !(old & FILE_ATTRIBUTE_READONLY))
+    return;
+  const DWORD now = ::GetFileAttributesW(file.c_str());
+  if (now != INVALID_FILE_ATTRIBUTES)
+    ::SetFileAttributesW(file.c_str(), now | FILE_ATTRIBUTE_READONLY);
+}
+
+void EndProcessAtOnce(int exitCode) {
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(exitCode));
+  ::ExitProcess(static_cast<UINT>(exitCode));  // never reached
 }
 
 std::filesystem::path WinePrefix() { return {}; }

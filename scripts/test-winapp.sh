@@ -6,14 +6,21 @@
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
 #   - at 125 % and 200 %: sizes scaled, the window inside the work area;
-#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the viewer;
+#   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the
+#     viewer, whole on an 800x600 screen; F1 asks for one topic only, the focused
+#     control's or, in the template dialog, the contents;
 #   - a whole ITACA to ZarboWin run (file dialog, template dialog, the two
-#     questions, "Proceso finalizado"), whose work tables must hold what
-#     transzarbo.exe writes from the same document with the same answers; and
-#     again with a template code and a language typed into the template dialog,
-#     closed by its close box;
+#     questions with every line whole, "Proceso finalizado"), whose work tables
+#     must hold what transzarbo.exe writes from the same document with the same
+#     answers; and again with a template code and a language typed into the
+#     template dialog, closed by its close box (which first refuses a code of no
+#     template and stays open);
+#   - "Ver informe…" after that run: the report window, its groups and counts
+#     equal to those of transzarbo.exe's --report for the same run, and
+#     "Guardar…" writing the same file; and inside a host window, the report
+#     seen before the program closes itself;
 # Needs the Windows build (scripts/build-windows.sh). With --docs the pictures of
-# the window and the template dialog are copied to docs/.
+# the windows (the help's Windows screenshots) are copied to docs/.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
@@ -152,6 +159,58 @@ drive typed "$EXE" "$DOC" VESPRADA CASTELLANO "Horario de tarde" V
   { echo "FALLO   transzarbo.exe to-zarbowin --template VESPRADA"; cat "$OUT/transzarbo2.log"; fail=1; }
 same_tables "$C/ZTEMP" "$C/ZTEMP-cli2"
 
+echo "== El informe tras una conversión que deja cosas fuera: «Ver informe…»"
+rm -rf "$C/ZTEMP"
+mkdir -p "$C/ZTEMP"
+rm -f "$C"/capturas/informe-*.txt
+drive report "$EXE" 'C:\escuela\centro-ejemplo.xml' 'C:\capturas\informe-ventana.txt' \
+  'C:\capturas\informe-grupos.txt' 'C:\capturas'
+# The same run by the batch tool, on the same document and work folder.
+"$WINE" 'C:\TransZarbo\transzarbo.exe' to-zarbowin 'C:\escuela\centro-ejemplo.xml' --workdir 'C:\ZTEMP' \
+  --report 'C:\capturas\informe-lotes.txt' </dev/null >"$OUT/transzarbo3.log" 2>&1 ||
+  { echo "FALLO   transzarbo.exe to-zarbowin --report"; cat "$OUT/transzarbo3.log"; fail=1; }
+python3 - "$C/capturas" <<'PY' || fail=1
+import os, sys
+folder = sys.argv[1]
+def read(name):
+    path = os.path.join(folder, name)
+    return open(path, "rb").read() if os.path.exists(path) else None
+batch, saved, tree = read("informe-lotes.txt"), read("informe-ventana.txt"), read("informe-grupos.txt")
+if batch is None or tree is None:
+    print("FALLO   falta el informe de transzarbo.exe o las líneas de la ventana")
+    sys.exit(1)
+# The kinds' lines and the reasons' lines ("  de otra plantilla (300):") of the batch tool's report.
+expected = []
+for line in batch.decode("utf-8").split("\n"):
+    if line.split(":")[0] in ("Dejado fuera", "Escrito incompleto", "Guardado con cambios"):
+        expected.append(line)
+    elif line.startswith("  ") and not line.startswith("   ") and line.endswith("):"):
+        expected.append(line[2:-1])
+shown = tree.decode("utf-8").splitlines()
+bad = 0
+if shown == expected:
+    print(f"ok      los grupos de la ventana y sus cuentas son los de transzarbo.exe ({len(shown)} líneas)")
+else:
+    print("FALLO   los grupos de la ventana no son los de transzarbo.exe")
+    for a, b in zip(shown + [""] * len(expected), expected + [""] * len(shown)):
+        if a != b:
+            print(f"          ventana '{a}', transzarbo '{b}'")
+    bad = 1
+if saved == batch:
+    print(f"ok      «Guardar…» escribe el mismo archivo que --report ({len(batch)} bytes)")
+else:
+    print("FALLO   «Guardar…» no escribe lo mismo que --report")
+    bad = 1
+sys.exit(bad)
+PY
+
+echo "== Dentro de la ventana de ZarboWin: el informe se ve antes de que se cierre"
+rm -rf "$C/ZTEMP"
+mkdir -p "$C/ZTEMP"
+rm -f "$INI"
+drive hostreport "$EXE" 'C:\escuela\centro-ejemplo.xml'
+expect_transformado 1
+
 echo "== Ayuda: ITACA.chm junto al programa"
 CHM=$(find "$BUILD" -name ITACA.chm -not -path "$OUT/*" -print -quit)
 if [ -n "$CHM" ]; then
@@ -162,7 +221,23 @@ else
   fail=1
 fi
 
-for shot in ventana-principal-windows plantillas-windows; do
+echo "== F1: una sola página, la del control o el contenido"
+HHCTRL=$(find "$BUILD" -name HHCtrl.ocx -not -path "$OUT/*" -print -quit)
+if [ -n "$HHCTRL" ] && [ -n "$CHM" ]; then
+  mkdir -p "$C/TransZarboF1"
+  cp "$DIST/TransZarboWinITACA.exe" "$CHM" "$HHCTRL" "$C/TransZarboF1/"
+  # Wine would take its own HHCtrl.ocx before the one beside the program, as Windows does not.
+  overrides=$WINEDLLOVERRIDES
+  export WINEDLLOVERRIDES="$overrides;hhctrl.ocx=n,b"
+  drive f1 'C:\TransZarboF1\TransZarboWinITACA.exe' "$DOC" 'C:\TransZarboF1\HHCtrl.log'
+  export WINEDLLOVERRIDES="$overrides"
+else
+  echo "FALLO   falta HHCtrl.ocx de prueba o ITACA.chm en $BUILD"
+  fail=1
+fi
+
+for shot in ventana-principal-windows plantillas-windows pregunta-windows ventana-terminada-windows \
+            informe-windows; do
   if [ -f "$C/capturas/$shot.bmp" ]; then
     python3 tests/winapp/bmp_to_png.py "$C/capturas/$shot.bmp" "$OUT/$shot.png"
     [ "${1:-}" != "--docs" ] || cp "$OUT/$shot.png" docs/

@@ -32,9 +32,17 @@ inline constexpr int Label2 = 2017;
 inline constexpr int LabelTurno = 2018;
 inline constexpr int ListBox1 = 2019;
 
+// Report window, after "Ver informe…" in the "Proceso finalizado" box (its IDNO).
+inline constexpr int ReportFacts = 3001;
+inline constexpr int ReportRows = 3002;
+inline constexpr int ReportTree = 3003;
+inline constexpr int ReportSave = 3004;
+inline constexpr int ReportClose = 3005;
+
 inline constexpr const wchar_t* kMainWindowClass = L"TMForm";
 inline constexpr const wchar_t* kMainWindowCaption =
     L"Exportar e importar datos entre ZarboWin e ITACA";
 inline constexpr const wchar_t* kTemplateDialogCaption = L"Plantillas Horarias";
+inline constexpr const wchar_t* kReportWindowClass = L"TzReportWindow";
 
 }  // namespace win::ids

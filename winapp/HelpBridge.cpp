@@ -35,6 +35,8 @@ bool HelpBridge::ShowPage(HWND caller, const char* page) {
   if (!Ready()) return false;
   std::wstring topic = helpFile_.wstring() + L"::/";
   for (const char* c = page; *c; ++c) topic.push_back(static_cast<wchar_t>(*c));  // ASCII names
+  topic.push_back(L'>');
+  for (const char* c = help::kViewerWindow; *c; ++c) topic.push_back(static_cast<wchar_t>(*c));
   return htmlHelp_(caller, topic.c_str(), kDisplayTopic, 0) != nullptr;
 }
 

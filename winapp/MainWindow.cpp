@@ -4,15 +4,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 
-#include "zarbowin/ProfileWriter.h"
-#include "export/ZarboToItaca.h"
-#include "import/ItacaToZarbo.h"
 #include "winapp/ControlIds.h"
 #include "winapp/Dpi.h"
 #include "winapp/GradientPanel.h"
 #include "winapp/MessageBoxes.h"
+#include "winapp/ReportWindow.h"
 #include "winapp/TemplateDialog.h"
 #include "winapp/WinText.h"
 
@@ -48,25 +45,29 @@ bool IsPushButton(HWND control) {
          (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
 }
 
-// The help context of a control: its own, or the nearest one of its parents up to `top`.
+// The help context of a control: its own, or the nearest one of its parents up
+// to `top`; 0 (the contents) for a control of a window of its own, such as a
+// dialog, without one.
 DWORD HelpContextOf(HWND control, HWND top) {
-  for (HWND w = control; w; w = GetParent(w)) {
+  for (HWND w = control; w; w = GetAncestor(w, GA_PARENT)) {
     if (const DWORD context = GetWindowContextHelpId(w)) return context;
-    if (w == top) break;
+    if (w == top || !(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) break;
   }
-  return kHelpWindow;
+  return 0;
 }
 
 }  // namespace
 
-TMForm::TMForm(MainFormOptions options)
-    : options_(std::move(options)), help_(options_.programDir / kHelpFileName) {}
+MainWindow::MainWindow(MainWindowOptions options)
+    : options_(std::move(options)),
+      controller_(*this, options_.programDir),
+      help_(options_.programDir / kHelpFileName) {}
 
-TMForm::~TMForm() {
+MainWindow::~MainWindow() {
   while (waitCursorDepth_ > 0) SetWaitCursor(false);
 }
 
-bool TMForm::Create(HINSTANCE instance, int showCommand) {
+bool MainWindow::Create(HINSTANCE instance, int showCommand) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -102,7 +103,7 @@ bool TMForm::Create(HINSTANCE instance, int showCommand) {
   return true;
 }
 
-void TMForm::BuildLayout() {
+void MainWindow::BuildLayout() {
   SetWindowContextHelpId(hwnd_, kHelpWindow);
 
   draw3D2_ = CreateGradientPanel(hwnd_, ids::Draw3D2, kOrange, kWhite, kPeach);
@@ -144,20 +145,16 @@ void TMForm::BuildLayout() {
   ShowState();
 }
 
-void TMForm::FormCreate() {
-  state_.RunStatus = 0;
+void MainWindow::FormCreate() {
   std::vector<std::string> parameters;
   for (const std::wstring& parameter : options_.parameters) parameters.push_back(ToCore(parameter));
-  start_ = tz::ParseCommandLine(parameters);
-  state_.HostMode = start_.hostMode;
-  if (!start_.hostMode) return;
+  const tz::StartRequest& start = controller_.Start(parameters);
+  if (!start.hostMode) return;
 
-  if (!start_.handleError.empty()) {
-    ShowErrorMessage(nullptr, FromCore(start_.handleError));
-  } else {
-    const HWND host = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*start_.handle));
+  if (start.handle) {
+    const HWND host = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*start.handle));
     wchar_t hex[32];
-    std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(*start_.handle));
+    std::swprintf(hex, 32, L"%llX", static_cast<unsigned long long>(*start.handle));
     if (!IsWindow(host)) {
       ShowErrorMessage(nullptr,
                        std::wstring(L"No existe la ventana ") + hex +
@@ -169,17 +166,17 @@ void TMForm::FormCreate() {
   }
 
   // The bottom panel stays in front, so "Salir" and the help stay at hand.
-  if (start_.panels == tz::JobPanel::ZarboToItacaOnly) {
+  if (start.panels == tz::JobPanel::ZarboToItacaOnly) {
     ShowWindow(draw3D2_, SW_HIDE);
     fillingPanel_ = draw3D3_;
-  } else if (start_.panels == tz::JobPanel::ItacaToZarboOnly) {
+  } else if (start.panels == tz::JobPanel::ItacaToZarboOnly) {
     ShowWindow(draw3D3_, SW_HIDE);
     fillingPanel_ = draw3D2_;
   }
   if (fillingPanel_) layout_.Move(fillingPanel_, 0, 0, kClientWidth, kClientHeight);
 }
 
-bool TMForm::EmbedInHost(HWND host) {
+bool MainWindow::EmbedInHost(HWND host) {
   LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
   style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_BORDER |
                                   WS_DLGFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
@@ -201,7 +198,7 @@ bool TMForm::EmbedInHost(HWND host) {
   return true;
 }
 
-void TMForm::ApplyDpi(UINT dpi) {
+void MainWindow::ApplyDpi(UINT dpi) {
   layout_.Apply(dpi);
   // A panel filling the client area is cut where the bottom panel begins, so
   // that the tab order stays the design's (panels in front come first).
@@ -210,31 +207,31 @@ void TMForm::ApplyDpi(UINT dpi) {
                  CreateRectRgn(0, 0, Scale(kClientWidth, dpi), Scale(kTopPanelsHeight, dpi)), TRUE);
 }
 
-LRESULT CALLBACK TMForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<TMForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->hwnd_ = hwnd;
   }
-  auto* self = reinterpret_cast<TMForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const WORD id = LOWORD(wParam), notification = HIWORD(wParam);
       if (id == ids::BExportar && notification == BN_CLICKED)
-        BExportarClick();
+        RunJob(tz::DesktopJob::ItacaToZarbo);
       else if (id == ids::BImportar && notification == BN_CLICKED)
-        BImportarClick();
+        RunJob(tz::DesktopJob::ZarboToItaca);
       else if (id == ids::Button1 && notification == BN_CLICKED)
         help_.ShowContents(hwnd_);
       else if (id == ids::BClose && notification == BN_CLICKED)
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       else if (id == ids::MainComboBoxValCast && notification == CBN_EDITCHANGE)
-        state_.TextLanguage = ToCore(WindowText(comboBoxValCast_));
+        controller_.ChooseLanguage(ToCore(WindowText(comboBoxValCast_)));
       else if (id == ids::MainComboBoxValCast && notification == CBN_SELCHANGE) {
         const LRESULT index = SendMessageW(comboBoxValCast_, CB_GETCURSEL, 0, 0);
         if (index != CB_ERR) {
@@ -244,15 +241,22 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
               L'\0');
           text.resize(static_cast<std::size_t>(SendMessageW(
               comboBoxValCast_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
-          state_.TextLanguage = ToCore(text);
+          controller_.ChooseLanguage(ToCore(text));
         }
       }
       return 0;
     }
-    case WM_HELP:
-      // Answered here: in host mode the default would hand it to ZarboWin's window.
-      help_.ShowContext(hwnd_, HelpContextOf(GetFocus(), hwnd_));
+    case WM_HELP: {
+      // F1 comes only this way: the system sends it for the key's window, up
+      // through its parents (and a dialog's owner) to here. Answered here: in
+      // host mode the default would hand it to ZarboWin's window.
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      HWND asked = info && info->iContextType == HELPINFO_WINDOW
+                       ? static_cast<HWND>(info->hItemHandle)
+                       : GetFocus();
+      help_.ShowContext(hwnd_, HelpContextOf(asked, hwnd_));
       return TRUE;
+    }
     case WM_SETCURSOR:
       if (waitCursorDepth_ > 0) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -289,24 +293,20 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      FormClose();
+      controller_.Close();
       DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
-      FormClose();  // also when ZarboWin's window goes and takes this one with it
+      controller_.Close();  // also when ZarboWin's window goes and takes this one with it
       PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-bool TMForm::PreTranslate(const MSG& message) {
+bool MainWindow::PreTranslate(const MSG& message) {
   if (message.message != WM_KEYDOWN || !hwnd_) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
-  if (message.wParam == VK_F1) {
-    help_.ShowContext(hwnd_, HelpContextOf(GetFocus(), hwnd_));
-    return true;
-  }
   if (message.wParam == VK_RETURN && IsPushButton(message.hwnd) && IsWindowEnabled(message.hwnd)) {
     SendMessageW(message.hwnd, BM_CLICK, 0, 0);
     return true;
@@ -314,63 +314,30 @@ bool TMForm::PreTranslate(const MSG& message) {
   return false;
 }
 
-void TMForm::FormClose() {
-  if (closed_) return;
-  closed_ = true;
-  // ZarboWin reads the outcome from its settings file; failures stay unreported.
-  if (state_.HostMode)
-    tz::WriteProfileInt(options_.programDir / kSettingsFileName, "Transformadores", "Transformado",
-                        state_.RunStatus);
-}
-
-void TMForm::ShowState() {
-  const std::wstring language = FromCore(state_.TextLanguage);
+void MainWindow::ShowState() {
+  const tz::MainState& state = controller_.State();
+  const std::wstring language = FromCore(state.TextLanguage);
   if (WindowText(comboBoxValCast_) != language) SetWindowTextW(comboBoxValCast_, language.c_str());
   SendMessageW(listBoxPlanti_, LB_RESETCONTENT, 0, 0);
-  for (const std::string& line : state_.SessionLines)
+  for (const std::string& line : tz::SessionLines(state.Sessions))
     SendMessageW(listBoxPlanti_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FromCore(line).c_str()));
-  EnableWindow(bExportar_, state_.JobButtonsEnabled);
-  EnableWindow(bImportar_, state_.JobButtonsEnabled);
+  EnableWindow(bExportar_, controller_.JobButtonsEnabled());
+  EnableWindow(bImportar_, controller_.JobButtonsEnabled());
 }
 
-void TMForm::BExportarClick() {
-  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
-    return tz::RunItacaToZarbo(state, ui).outcome;
-  });
-}
-
-void TMForm::BImportarClick() {
-  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
-    return tz::RunZarboToItaca(state, ui).outcome;
-  });
-}
-
-// The drivers report their own failures; this catches only what escapes them,
-// so that the window never stays with a wait cursor.
-void TMForm::RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&)) {
-  tz::JobOutcome outcome = tz::JobOutcome::Failed;
-  try {
-    outcome = job(state_, *this);
-  } catch (const std::exception& error) {
-    while (waitCursorDepth_ > 0) SetWaitCursor(false);
-    ShowError(error.what());
-  }
-  JobEnded(outcome == tz::JobOutcome::Finished, outcome == tz::JobOutcome::NoFile);
-}
-
-void TMForm::JobEnded(bool finished, bool noFile) {
-  // One finished conversion per program run.
-  if (finished) state_.JobButtonsEnabled = false;
+void MainWindow::RunJob(tz::DesktopJob job) {
+  const tz::JobEnd end = controller_.Run(job);
   ShowState();
-  if (state_.HostMode && (finished || noFile)) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  if (end.closeWindow) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
-HWND TMForm::MessageOwner() const { return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr; }
+HWND MainWindow::MessageOwner() const { return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr; }
 
-std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
+std::optional<std::filesystem::path> MainWindow::ChooseXmlFile() {
   std::wstring file(32768, L'\0');
   std::wstring folder;
-  if (!state_.XmlFileName.empty()) folder = state_.XmlFileName.parent_path().wstring();
+  const std::filesystem::path& last = controller_.State().XmlFileName;
+  if (!last.empty()) folder = last.parent_path().wstring();
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = MessageOwner();
@@ -387,27 +354,35 @@ std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   return std::filesystem::path(file.c_str());
 }
 
-void TMForm::ShowMessage(const std::string& text) {
+void MainWindow::ShowMessage(const std::string& text) {
   ShowPlainMessage(MessageOwner(), FromCore(text));
 }
 
-void TMForm::ShowError(const std::string& text) {
+// The plain box; after a run that left something out, "Ver informe…" beside
+// "Aceptar". The report window is modal, so in host mode it is seen before the
+// window closes.
+void MainWindow::ShowFinished(const std::string& text, const tz::FinishedReport& report) {
+  if (report.notices == 0 || !report.model) return ShowMessage(text);
+  if (OfferReport(MessageOwner(), FromCore(text))) ShowReportWindow(MessageOwner(), report.model());
+}
+
+void MainWindow::ShowError(const std::string& text) {
   ShowErrorMessage(MessageOwner(), FromCore(text));
 }
 
-bool TMForm::Confirm(tz::Question question, const std::string& text) {
+bool MainWindow::Confirm(tz::Question question, const std::string& text) {
   // Exporting on another template's times is the risky answer: Enter must not give it.
   return AskYesNo(MessageOwner(), FromCore(text), question == tz::Question::OtherTemplate);
 }
 
-tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
-                                             const tz::MainState& state,
-                                             const tz::XmlDocument& document) {
+tz::TemplateChoice MainWindow::RunTemplateDialog(tz::TemplateDialogMode mode,
+                                                 const tz::MainState& state,
+                                                 const tz::XmlDocument& document) {
   TPlantillas dialog(mode, state, document);
   return dialog.ShowModal(MessageOwner());
 }
 
-void TMForm::SetWaitCursor(bool on) {
+void MainWindow::SetWaitCursor(bool on) {
   if (on) {
     ++waitCursorDepth_;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));

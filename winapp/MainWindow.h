@@ -1,6 +1,8 @@
-// TMForm: the main window. It offers the two jobs, one per panel, owns the
-// state both jobs share and is the jobs' user interface (file dialog, message
-// boxes, confirmations, the template dialog, the wait cursor).
+// MainWindow: the main window (window class "TMForm", as the design names it).
+// It offers the two jobs, one per panel, and is the jobs' user interface (file
+// dialog, message boxes, confirmations, the template dialog, the wait cursor).
+// What it does beyond drawing, the state, the jobs' ends and the close, is the
+// desktop controller's (desktop/DesktopController.h).
 //
 // Started by ZarboWin (two parameters) it becomes a child of ZarboWin's window,
 // shows only the panel of the job asked for, closes itself after the job and
@@ -13,38 +15,37 @@
 #include <string>
 #include <vector>
 
-#include "frontend/CommandLine.h"
-#include "frontend/MainState.h"
+#include "desktop/DesktopController.h"
 #include "frontend/UserInterface.h"
-#include "jobs/JobOutcome.h"
 #include "winapp/HelpBridge.h"
 #include "winapp/Layout.h"
 
 namespace win {
 
-struct MainFormOptions {
+struct MainWindowOptions {
   std::vector<std::wstring> parameters;  // the command line without the program's name
   std::filesystem::path programDir;  // where Zarbowin.ini is written and ITACA.chm is looked for
 };
 
-class TMForm : public tz::UserInterface {
+class MainWindow : public tz::UserInterface {
  public:
-  explicit TMForm(MainFormOptions options);
-  TMForm(const TMForm&) = delete;
-  TMForm& operator=(const TMForm&) = delete;
-  ~TMForm() override;
+  explicit MainWindow(MainWindowOptions options);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
 
   // Makes the window (and, in host mode, puts it into the host) and shows it.
   bool Create(HINSTANCE instance, int showCommand);
   HWND Handle() const { return hwnd_; }
 
-  // The keys the window answers before the dialog keys: F1 (help on the
-  // focused control's context) and Enter on a focused button (presses it).
+  // The key the window answers before the dialog keys: Enter on a focused
+  // button (presses it). F1 arrives as WM_HELP.
   bool PreTranslate(const MSG& message);
 
   // tz::UserInterface
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override;
+  void ShowFinished(const std::string& text, const tz::FinishedReport& report) override;
   void ShowError(const std::string& text) override;
   bool Confirm(tz::Question question, const std::string& text) override;
   tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
@@ -58,24 +59,17 @@ class TMForm : public tz::UserInterface {
   void FormCreate();
   bool EmbedInHost(HWND host);
   void ApplyDpi(UINT dpi);
-  void FormClose();
-  void BExportarClick();
-  void BImportarClick();
-  void RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&));
-  // After a job: the outcome's effect on the buttons and, in host mode, the window.
-  void JobEnded(bool finished, bool noFile);
-  // The controls show what the jobs left in the state.
+  void RunJob(tz::DesktopJob job);
+  // The controls show what the controller holds.
   void ShowState();
   HWND MessageOwner() const;
 
-  MainFormOptions options_;
-  tz::StartRequest start_;
-  tz::MainState state_;
+  MainWindowOptions options_;
+  tz::DesktopController controller_;
   HelpBridge help_;
   Layout layout_;
   HWND hwnd_ = nullptr;
   bool embedded_ = false;
-  bool closed_ = false;  // FormClose ran
   int waitCursorDepth_ = 0;
   HWND focusBeforeDeactivation_ = nullptr;
   HWND fillingPanel_ = nullptr;  // in host mode, the top panel that fills the client area

@@ -139,9 +139,9 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CLOSE:
-      // The close box takes the selection as it stands.
-      choice_ = model_.Close();
-      EndDialog(dialog_, IDCANCEL);
+      // The close box is "Continuar": an unknown code is said and the dialog
+      // stays open, rather than the job ending on it.
+      Continuar();
       return TRUE;
   }
   return FALSE;
@@ -252,7 +252,7 @@ void TPlantillas::ShowModel() {
 
   layout_.SetLabelText(labelNombre_, win::FromCore(model_.LabelNombre()));
   layout_.SetLabelText(labelTurno_, win::FromCore(model_.LabelTurno()));
-  const std::vector<std::wstring> lines = FromCore(model_.SessionLines());
+  const std::vector<std::wstring> lines = FromCore(tz::SessionLines(model_.Sessions()));
   if (Items(listBox1_, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) != lines)
     SetItems(listBox1_, LB_RESETCONTENT, LB_ADDSTRING, lines);
   showingModel_ = false;
@@ -261,9 +261,9 @@ void TPlantillas::ShowModel() {
 void TPlantillas::Continuar() {
   try {
     choice_ = model_.Continue();
-  } catch (const tz::UnknownTemplateError& error) {
+  } catch (const tz::RefusedTemplateError& error) {
     ShowErrorMessage(dialog_, win::FromCore(error.what()));
-    return;  // stays open for another code
+    return;  // stays open for another template
   } catch (const std::exception& error) {
     ShowErrorMessage(dialog_, win::FromCore(error.what()));
     choice_ = model_.Close();

@@ -3,8 +3,9 @@
 // Shown modally by the jobs. Once it is up it activates the model; every
 // change of either combo box's text, typing included, runs its update. An
 // engine error is shown in a message box and the dialog stays open with what
-// it holds. "Continuar" (the default button, so Enter presses it) and the close
-// box both hand back the selection; Escape does nothing: the dialog has no cancel.
+// it holds. The close box does what "Continuar" (the default button, so Enter
+// presses it) does: it hands back the selection, or says that the code is no
+// template and stays open. Escape does nothing: the dialog has no cancel.
 #pragma once
 
 #include <windows.h>

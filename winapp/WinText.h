@@ -9,7 +9,6 @@ namespace win {
 // Caption of every plain message and error box.
 inline constexpr const wchar_t* kAppTitle = L"DozadEravevUvadu";
 inline constexpr const wchar_t* kHelpFileName = L"ITACA.chm";
-inline constexpr const wchar_t* kSettingsFileName = L"Zarbowin.ini";
 
 // Core text to UTF-16, byte by byte ("\r\n" stays as Windows wants it).
 std::wstring FromCore(const std::string& cp1252);

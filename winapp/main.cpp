@@ -38,13 +38,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  win::TMForm form(win::MainFormOptions{Parameters(), ProgramDir()});
-  if (!form.Create(instance, showCommand)) return 1;
+  win::MainWindow window(win::MainWindowOptions{Parameters(), ProgramDir()});
+  if (!window.Create(instance, showCommand)) return 1;
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (form.PreTranslate(message)) continue;
-    if (IsWindow(form.Handle()) && IsDialogMessageW(form.Handle(), &message)) continue;
+    if (window.PreTranslate(message)) continue;
+    if (IsWindow(window.Handle()) && IsDialogMessageW(window.Handle(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -1,8 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 #include "text/ByteBuffer.h"
@@ -13,6 +13,7 @@
 #include "os/FileReplacement.h"
 #include "text/TextHelpers.h"
 #include "os/Os.h"
+#include "os/ReadFile.h"
 #include "os/PathText.h"
 
 // Choices of this engine beyond its header:
@@ -274,23 +275,6 @@ struct RepeatedAttributeFinder {
   }
 };
 
-// The file's bytes, read once into memory that is not cleared first. False
-// when it cannot be opened or gives fewer bytes than its size.
-bool ReadWholeFile(const std::filesystem::path& file, ByteBuffer& bytes) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  std::ifstream in(file, std::ios::binary);
-  if (ec || !in) return false;
-  bytes = ByteBuffer(static_cast<std::size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const std::streamsize read = in.gcount();
-  if (read != static_cast<std::streamsize>(bytes.size())) {
-    bytes.Resize(static_cast<std::size_t>(read));
-    return false;
-  }
-  return true;
-}
-
 struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, std::size_t size) override {
@@ -415,8 +399,7 @@ struct XmlDocument::Impl {
   std::string epilog;
   XmlEncoding encoding = XmlEncoding::Utf8;
   bool utf8Bom = false;
-  bool declaresEntities = false;  // set by SplitAroundRoot
-  std::string loadError;
+  bool declaresEntities = false;      // set by SplitAroundRoot
   std::vector<std::string> released;  // paths given to Release
 
   // The steps of a path, refused when it lies at or under a released one.
@@ -441,7 +424,8 @@ struct XmlDocument::Impl {
   }
 
   // `reread` gives the bytes again when the careful path needs them.
-  bool Parse(ByteBuffer bytes, const std::string& name, const std::function<ByteBuffer()>& reread);
+  // Throws XmlLoadError, leaving the document empty, when it does not load.
+  void Parse(ByteBuffer bytes, const std::string& name, const std::function<ByteBuffer()>& reread);
 
   // The usual path: the parser works in the decoded text itself, which the
   // document then keeps, so the text is neither copied nor held twice. Parsing
@@ -455,12 +439,14 @@ struct XmlDocument::Impl {
   static constexpr std::size_t kEdgeBytes = 64 * 1024;
 
   // Checks what lies outside the root, which the parser lets through, and
-  // takes the text before and after it. Returns the reason when it is not XML.
-  std::string SplitAroundRoot(std::string_view text, std::string& where) {
+  // takes the text before and after it. Returns the reason when it is not XML,
+  // with its place in `offset` (-1 when it has none) and as words in `where`.
+  std::string SplitAroundRoot(std::string_view text, std::string& where, std::ptrdiff_t& offset) {
     pugi::xml_node root;
     bool first = true;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling(), first = false) {
-      where = Where(text, n.offset_debug());
+      offset = n.offset_debug();
+      where = Where(text, offset);
       switch (n.type()) {
         case pugi::node_element:
           if (root) return "tiene más de un elemento raíz"_cp1252;
@@ -482,10 +468,12 @@ struct XmlDocument::Impl {
       }
     }
     where.clear();
+    offset = -1;
     if (!root) return "no tiene elemento raíz"_cp1252;
     RepeatedAttributeFinder repeated;
     if (!repeated.Walk(root)) {
-      where = Where(text, repeated.element.offset_debug() - 1);  // at its "<"
+      offset = repeated.element.offset_debug() - 1;  // at its "<"
+      where = Where(text, offset);
       return "el elemento " + Utf8ToCp1252(repeated.element.name()) +
              " tiene dos veces el atributo \"" + Utf8ToCp1252(repeated.name) + "\"";
     }
@@ -504,32 +492,31 @@ struct XmlDocument::Impl {
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
 XmlDocument::~XmlDocument() = default;
 
-bool XmlDocument::Load(const std::filesystem::path& file) {
+void XmlDocument::Load(const std::filesystem::path& file) {
   impl_->Clear();
   const std::string name = PathText(file);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    impl_->loadError = "No se encuentra el documento \"" + name + "\".";
-    return false;
-  }
-  if (std::filesystem::is_directory(file, ec)) {
-    impl_->loadError = "\"" + name + "\" es una carpeta, no un documento.";
-    return false;
-  }
   ByteBuffer bytes;
-  if (!ReadWholeFile(file, bytes)) {
-    impl_->loadError = "No se puede leer el documento \"" + name + "\".";
-    return false;
+  if (const std::error_code error = os::ReadWholeFile(file, bytes)) {
+    using Status = XmlLoadError::Status;
+    const int cause = os::PortableErrno(error);
+    const auto fail = [&](Status status, const std::string& message) {
+      return XmlLoadError(status, -1, message, message);
+    };
+    if (cause == ENOENT || cause == ENOTDIR)
+      throw fail(Status::NotFound, "No se encuentra el documento \"" + name + "\".");
+    if (cause == EISDIR)
+      throw fail(Status::Folder, "\"" + name + "\" es una carpeta, no un documento.");
+    throw fail(Status::Unreadable, "No se puede leer el documento \"" + name + "\".");
   }
-  return impl_->Parse(std::move(bytes), name, [&] {
+  impl_->Parse(std::move(bytes), name, [&] {
     ByteBuffer again;
-    ReadWholeFile(file, again);
+    (void)os::ReadWholeFile(file, again);  // read a moment ago; empty fails as not XML
     return again;
   });
 }
 
-bool XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
-  return impl_->Parse(ByteBuffer::CopyOf(bytes), name, [&] { return ByteBuffer::CopyOf(bytes); });
+void XmlDocument::LoadBytes(std::string_view bytes, const std::string& name) {
+  impl_->Parse(ByteBuffer::CopyOf(bytes), name, [&] { return ByteBuffer::CopyOf(bytes); });
 }
 
 // Start of the markup of a comment or processing instruction after the root,
@@ -591,54 +578,54 @@ bool XmlDocument::Impl::ParseInPlace(ByteBuffer text) {
   return true;
 }
 
-bool XmlDocument::Impl::Parse(ByteBuffer bytes, const std::string& name,
+void XmlDocument::Impl::Parse(ByteBuffer bytes, const std::string& name,
                               const std::function<ByteBuffer()>& reread) {
+  using Status = XmlLoadError::Status;
   Clear();
-  loadError.clear();
   DecodedXml decoded;
   std::string reason;
   const auto decode = [&](ByteBuffer text) {
-    if (DecodeXml(std::move(text), decoded, reason)) return true;
-    loadError = "No se puede leer el documento \"" + name + "\": " + reason + ".";
-    return false;
+    if (!DecodeXml(std::move(text), decoded, reason))
+      throw XmlLoadError(Status::BadEncoding, -1, reason,
+                         "No se puede leer el documento \"" + name + "\": " + reason + ".");
   };
-  if (!decode(std::move(bytes))) return false;
+  decode(std::move(bytes));
   encoding = decoded.encoding;
   utf8Bom = decoded.utf8Bom;
-  if (ParseInPlace(std::move(decoded.utf8))) return true;
+  if (ParseInPlace(std::move(decoded.utf8))) return;
   Clear();
 
   // The careful path: the parser works on its own copy, so that the text stays
   // intact for the message's line and column.
-  if (!decode(reread())) return false;
+  decode(reread());
   const pugi::xml_parse_result result =
       doc.load_buffer(decoded.utf8.data(), decoded.utf8.size(), kParseOptions, pugi::encoding_utf8);
   std::string where;
+  std::ptrdiff_t offset = -1;
   if (!result) {
     reason = Reason(result.status);
-    where = Where(decoded.utf8.view(), result.offset);
+    offset = result.offset;
+    where = Where(decoded.utf8.view(), offset);
   } else {
-    reason = SplitAroundRoot(decoded.utf8.view(), where);
+    reason = SplitAroundRoot(decoded.utf8.view(), where, offset);
   }
   if (!reason.empty()) {
     Clear();
-    loadError = "El documento \"" + name + "\" no es un XML válido: "_cp1252 + reason + where + ".";
-    return false;
+    throw XmlLoadError(
+        Status::NotWellFormed, offset, reason,
+        "El documento \"" + name + "\" no es un XML válido: "_cp1252 + reason + where + ".");
   }
   if (declaresEntities) {
     Clear();
-    loadError = "El documento \"" + name +
-                "\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este programa no "
-                "admite: no las expande ni las toma como texto. Quite la declaración DOCTYPE "
-                "del documento o pida a ITACA uno nuevo."_cp1252;
-    return false;
+    throw XmlLoadError(Status::DeclaresEntities, -1, "declara entidades en su DOCTYPE"_cp1252,
+                       "El documento \"" + name +
+                           "\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
+                           "programa no admite: no las expande ni las toma como texto. Quite la "
+                           "declaración DOCTYPE del documento o pida a ITACA uno nuevo."_cp1252);
   }
   encoding = decoded.encoding;
   utf8Bom = decoded.utf8Bom;
-  return true;
 }
-
-const std::string& XmlDocument::LoadError() const { return impl_->loadError; }
 
 std::vector<XmlElement> XmlDocument::SelectNodes(std::string_view absolutePath) const {
   const std::vector<std::string> steps = impl_->StepsOf(absolutePath);

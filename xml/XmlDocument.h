@@ -11,6 +11,7 @@
 // loaded, and replaces the target atomically.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -21,7 +22,40 @@
 
 #include <pugixml.hpp>
 
+#include "text/Error.h"
+
 namespace tz {
+
+// Why a document did not load, after pugixml's xml_parse_result: one error
+// with what went wrong, where in the text and the words for it. what() is the
+// whole message for the user, naming the document.
+class XmlLoadError : public Error {
+ public:
+  enum class Status {
+    NotFound,          // no file of that name
+    Folder,            // the name is a folder's
+    Unreadable,        // the system refused to read it
+    BadEncoding,       // its bytes are not text in the encoding it declares
+    NotWellFormed,     // not XML, or more than one root, text outside the root...
+    DeclaresEntities,  // a DOCTYPE with <!ENTITY>, which this program does not take
+  };
+
+  XmlLoadError(Status status, std::ptrdiff_t offset, std::string description,
+               const std::string& message)
+      : Error(message), status_(status), offset_(offset), description_(std::move(description)) {}
+
+  Status status() const { return status_; }
+  // Byte offset in the decoded (UTF-8) text where the fault was found; -1
+  // when the fault is not at one place of the text.
+  std::ptrdiff_t offset() const { return offset_; }
+  // The fault alone, without the document's name or the place.
+  const std::string& description() const { return description_; }
+
+ private:
+  Status status_;
+  std::ptrdiff_t offset_;
+  std::string description_;
+};
 
 class XmlElement {
  public:
@@ -75,11 +109,10 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // Parses the whole file. Returns false when it cannot be read or parsed;
-  // LoadError() then says why and where (line). The document is then empty.
-  bool Load(const std::filesystem::path& file);
-  bool LoadBytes(std::string_view bytes, const std::string& name);
-  const std::string& LoadError() const;
+  // Parses the whole file. Throws XmlLoadError when it cannot be read or
+  // parsed, saying why and where (line); the document is then empty.
+  void Load(const std::filesystem::path& file);
+  void LoadBytes(std::string_view bytes, const std::string& name);
 
   std::vector<XmlElement> SelectNodes(std::string_view absolutePath) const;
   std::size_t CountNodes(std::string_view absolutePath) const;

@@ -1,14 +1,16 @@
 #include "zarbowin/ProfileWriter.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
+#include "text/Error.h"
 #include "text/TextHelpers.h"
-#include "text/CodePage.h"
 #include "os/FileReplacement.h"
+#include "os/Os.h"
 #include "os/PathText.h"
+#include "os/SystemError.h"
 
 namespace tz {
 namespace {
@@ -71,6 +73,42 @@ std::string Join(const std::vector<Line>& lines) {
   return out;
 }
 
+[[noreturn]] void Fail(const std::string& failure, const std::error_code& why) {
+  throw Error(failure + ": " + SystemErrorText(why) + ".");
+}
+
+// The file's current text, empty when it does not exist yet, and whether it
+// may be written. That is asked here because the new text goes in by a rename,
+// which the folder allows over a read-only file, and the superuser over any.
+std::string ReadSettings(const std::filesystem::path& file, const std::string& failure,
+                         bool* writable) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  *writable = true;
+  if (fs::is_directory(file, ec)) Fail(failure, std::make_error_code(std::errc::is_a_directory));
+  os::File in;
+  std::error_code error = os::File::LockedOpen(file, /*exclusive=*/false, in);
+  if (os::PortableErrno(error) == ENOENT && !fs::exists(file, ec)) return {};
+  if (error && os::IsHeldByAnother(error))
+    error = std::make_error_code(std::errc::device_or_resource_busy);
+  if (error) Fail(failure, error);
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  *writable = in.Writable() && (fs::status(file, ec).permissions() & kWrite) != fs::perms::none;
+
+  std::uint64_t size = 0;
+  error = in.Size(size);
+  std::string content;
+  if (!error) {
+    content.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    error = in.ReadAt(0, content.data(), content.size(), done);
+    content.resize(done);
+  }
+  if (error) Fail(failure, error);
+  return content;
+}
+
 }  // namespace
 
 std::string WithProfileValue(std::string_view content, std::string_view section,
@@ -125,26 +163,15 @@ std::string WithProfileValue(std::string_view content, std::string_view section,
   return Join(lines);
 }
 
-bool WriteProfileInt(const std::filesystem::path& file, std::string_view section,
-                     std::string_view key, long long value) noexcept {
-  try {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string content;
-    if (fs::exists(file, ec)) {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) return false;
-      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (in.bad()) return false;
-    }
-    const std::string updated = WithProfileValue(content, section, key, IntToStr(value));
-    if (updated == content) return true;
-
-    ReplaceFileContent(file, updated, "No se puede guardar " + PathText(file));
-    return true;
-  } catch (...) {
-    return false;
-  }
+void WriteProfileInt(const std::filesystem::path& file, std::string_view section,
+                     std::string_view key, long long value, const std::string& failure) {
+  const std::string start = failure.empty() ? "No se puede guardar " + PathText(file) : failure;
+  bool writable = true;
+  const std::string content = ReadSettings(file, start, &writable);
+  const std::string updated = WithProfileValue(content, section, key, IntToStr(value));
+  if (updated == content) return;  // what ZarboWin will read is already there
+  if (!writable) Fail(start, std::make_error_code(std::errc::permission_denied));
+  ReplaceFileContent(file, updated, start);
 }
 
 }  // namespace tz

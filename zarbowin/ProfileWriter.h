@@ -19,9 +19,12 @@ namespace tz {
 std::string WithProfileValue(std::string_view content, std::string_view section,
                              std::string_view key, std::string_view value);
 
-// Writes `value` as decimal text under [section] key=. Reports nothing: returns
-// false when the file could not be read or written, and then leaves it as it was.
-bool WriteProfileInt(const std::filesystem::path& file, std::string_view section,
-                     std::string_view key, long long value) noexcept;
+// Writes `value` as decimal text under [section] key=; a file that already
+// holds it is not touched. When the file cannot be read or written (held by
+// another program, read-only, its folder closed to writing) it stays as it was
+// and tz::Error says "<failure>: <reason>.", `failure` being
+// "No se puede guardar <file>" unless given.
+void WriteProfileInt(const std::filesystem::path& file, std::string_view section,
+                     std::string_view key, long long value, const std::string& failure = {});
 
 }  // namespace tz

@@ -7,7 +7,9 @@
 
 #include "text/CodePage.h"
 #include "text/Error.h"
+#include "os/CommitJournal.h"
 #include "os/FileLock.h"
+#include "os/Os.h"
 #include "zarbowin/WorkDirectory.h"
 #include "os/PathText.h"
 #include "os/SystemError.h"
@@ -20,6 +22,28 @@ namespace {
 std::string DbfName(WorkTable table) { return TableName(table) + ".DBF"; }
 
 const std::string kStagingPrefix = "~transzarbo-";
+const char* const kJournalName = "~transzarbo.journal";
+
+fs::path JournalOf(const fs::path& workDir) { return workDir / kJournalName; }
+
+bool IsThere(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
+}
+
+// A staging folder's files go one by one: a read-only one (a table that was
+// read-only, set aside) needs its attribute cleared first on Windows.
+void RemoveFolder(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind)) files.push_back(it->path());
+  }
+  for (const fs::path& file : files) os::RemoveFile(file);
+  std::error_code removal;
+  fs::remove_all(dir, removal);
+}
 
 // Only folders named as StagingDir names them: "~transzarbo-<digits>-<digits>".
 bool IsStagingName(const std::string& name) {
@@ -32,46 +56,74 @@ bool IsStagingName(const std::string& name) {
   return true;
 }
 
+std::vector<fs::path> LeftoverStaging(const fs::path& workDir) {
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (fs::directory_iterator it(workDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
+    const std::u8string name = it->path().filename().u8string();  // string() may throw on Windows
+    if (IsStagingName(std::string(name.begin(), name.end()))) leftovers.push_back(it->path());
+  }
+  return leftovers;
+}
+
 }  // namespace
 
 TableStore::TableStore(fs::path workDir) : workDir_(std::move(workDir)) {}
 
 TableStore::~TableStore() {
   AbandonKept();
-  if (!stagingDir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(stagingDir_, ec);
+  // A journal left by a commit that could not be undone needs this folder's old tables.
+  if (!stagingDir_.empty() && !IsThere(JournalOf(workDir_))) RemoveFolder(stagingDir_);
+}
+
+void TableStore::RecoverWorkDir(const fs::path& workDir) {
+  const bool journal = IsThere(JournalOf(workDir));
+  if (!journal && LeftoverStaging(workDir).empty()) return;
+  FileLock lock;
+  try {
+    lock = FileLock::AcquireFolder(workDir);
+  } catch (const Error&) {
+    // A live conversion owns the folders; its half-done commit is its own.
+    if (journal) throw;
+    return;
   }
+  RecoverInterruptedCommit(JournalOf(workDir));
+  RemoveLeftoverStaging(workDir);
 }
 
 void TableStore::LockWorkDir() {
   if (workDirLock_.Held()) return;
   workDirLock_ = FileLock::AcquireFolder(workDir_);
-  RemoveLeftoverStaging();
+  RecoverInterruptedCommit(JournalOf(workDir_));
+  RemoveLeftoverStaging(workDir_);
 }
 
-void TableStore::RemoveLeftoverStaging() const {
+void TableStore::RemoveLeftoverStaging(const fs::path& workDir) {
+  if (IsThere(JournalOf(workDir))) return;
   // Best effort: a leftover that cannot go now is tried again by the next run.
-  std::vector<fs::path> leftovers;
-  std::error_code ec;
-  for (fs::directory_iterator it(workDir_, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_symlink(kind) || !it->is_directory(kind)) continue;
-    if (IsStagingName(it->path().filename().string())) leftovers.push_back(it->path());
-  }
-  for (const fs::path& leftover : leftovers) {
-    std::error_code removal;
-    fs::remove_all(leftover, removal);
-  }
+  for (const fs::path& leftover : LeftoverStaging(workDir)) RemoveFolder(leftover);
 }
 
 std::string TableStore::InWorkDirNames(std::string message) const {
   if (stagingDir_.empty()) return message;
   const std::string staging = PathText(stagingDir_);
   const std::string work = PathText(workDir_);
-  for (std::size_t at = message.find(staging); at != std::string::npos;
-       at = message.find(staging, at + work.size()))
+  // An old table set aside is named where it really is: in the staging folder.
+  const auto setAside = [&message](std::size_t from) {
+    const std::size_t end = message.find_first_of(" :;,()'\"\r\n", from);
+    return message.substr(from, end == std::string::npos ? end : end - from).find(".old") !=
+           std::string::npos;
+  };
+  for (std::size_t at = message.find(staging); at != std::string::npos;) {
+    if (setAside(at + staging.size())) {
+      at = message.find(staging, at + staging.size());
+      continue;
+    }
     message.replace(at, staging.size(), work);
+    at = message.find(staging, at + work.size());
+  }
   return message;
 }
 
@@ -157,6 +209,11 @@ void TableStore::CheckNotHeld(const std::vector<WorkTable>& tables) {
   }
 }
 
+void TableStore::ClearLeftoversBeside(const fs::path& target) {
+  LockWorkDir();  // a journal may still name the copies beside the target
+  RemoveLeftoversBeside(target);
+}
+
 void TableStore::StageFile(const fs::path& target, std::string_view bytes,
                            const std::string& failure) {
   replacement_.Stage(target, bytes, failure);
@@ -181,7 +238,7 @@ void TableStore::Commit() {
     replacement_.Adopt(stagingDir_ / DbfName(table), workDir_ / DbfName(table), std::move(old));
   }
   created_.clear();
-  replacement_.Commit();
+  replacement_.Commit(JournalOf(workDir_));
 }
 
 }  // namespace tz

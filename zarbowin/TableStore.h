@@ -13,9 +13,13 @@
 // PathOf asks for it), instead of being written and read again by every step.
 //
 // The staging folder is "~transzarbo-<process>-<n>" inside the work directory.
-// A run that was killed leaves its folder behind; the next store that takes
-// the work directory's lock removes such folders, since no live conversion can
-// own one while the lock is held.
+// Commit records its moves in the journal "~transzarbo.journal" there first
+// (os/CommitJournal.h). A run that was killed leaves its folder behind, and
+// its journal when the kill came in the middle of the moves; the next store
+// that takes the work directory's lock first undoes that commit, then removes
+// such folders, since no live conversion can own one while the lock is held.
+// While a journal stays (its commit cannot be undone), no folder is removed:
+// one may hold the only copy of an old table.
 #pragma once
 
 #include <filesystem>
@@ -41,6 +45,12 @@ class TableStore {
 
   const std::filesystem::path& WorkDir() const { return workDir_; }
 
+  // Undoes the commit that a run killed in `workDir` left half done, if there
+  // is one, before anything in the folder is read. Throws tz::Error when the
+  // folder is held by a live conversion or the commit cannot be undone; the
+  // message then says where the old tables are.
+  static void RecoverWorkDir(const std::filesystem::path& workDir);
+
   // Creates the table anew, empty, with its layout (replacing an earlier creation in this run).
   void Create(WorkTable table);
   // The run's new version when this run created it (written out first if it is
@@ -54,6 +64,10 @@ class TableStore {
   // Fails with the engine's message when another program holds one of the work
   // directory's tables (an exclusive lock cannot be had). Missing tables pass.
   void CheckNotHeld(const std::vector<WorkTable>& tables);
+
+  // Takes the work directory (undoing an interrupted commit first) and deletes
+  // the copies of `target` that killed runs left beside it.
+  void ClearLeftoversBeside(const std::filesystem::path& target);
 
   // Writes `bytes` beside `target` (outside the work directory too) to replace
   // it on Commit; `failure` starts the message of an error about this file.
@@ -71,7 +85,7 @@ class TableStore {
  private:
   std::filesystem::path StagingDir();
   void LockWorkDir();
-  void RemoveLeftoverStaging() const;
+  static void RemoveLeftoverStaging(const std::filesystem::path& workDir);
   void WriteKept(WorkTable table) const;
   void AbandonKept();
 

@@ -14,36 +14,40 @@ FieldDef L(const char* name) { return {name, FieldType::Logical, 0}; }
 const std::array<TableLayout, 8>& Layouts() {
   static const std::array<TableLayout, 8> layouts = {{
       {WorkTable::AsigNomT,
-       "ASIGNOMT",
-       {C("COD", 10), C("CODLARGO", 10), C("NOMBRE", 80), C("MATERIA", 8), C("CODTAREA", 12),
-        L("ESTAREA"), C("DENIVEL", 5), C("DECURSO", 3), C("ABREV_ITACA", 10)}},
+       asignomt::kTable,
+       {C(asignomt::kCod, 10), C(asignomt::kCodLargo, 10), C(asignomt::kNombre, 80),
+        C(asignomt::kMateria, 8), C(asignomt::kCodTarea, 12), L(asignomt::kEsTarea),
+        C(asignomt::kDeNivel, 5), C(asignomt::kDeCurso, 3), C(asignomt::kAbrevItaca, 10)}},
       {WorkTable::ProfT,
-       "PROFT",
-       {C("ABREV", 10), C("NOMBRE", 80), C("DEPART", 40), C("DNI", 14), C("X_EMPLEADO", 10),
-        C("F_TOMAPOS", 10), C("ENSENANZA", 5)}},
+       proft::kTable,
+       {C(proft::kAbrev, 10), C(proft::kNombre, 80), C(proft::kDepart, 40), C(proft::kDni, 14),
+        C(proft::kXEmpleado, 10), C(proft::kFTomaPos, 10), C(proft::kEnsenanza, 5)}},
       {WorkTable::AulaT,
-       "AULAT",
-       {C("ABREV", 10), C("NOMBRE", 80), C("EDIFICIO", 1), I("MAXALUM"), C("DEPCENTRO", 10),
-        C("ABREV_ITACA", 10)}},
+       aulat::kTable,
+       {C(aulat::kAbrev, 10), C(aulat::kNombre, 80), C(aulat::kEdificio, 1), I(aulat::kMaxAlum),
+        C(aulat::kDepCentro, 10), C(aulat::kAbrevItaca, 10)}},
       {WorkTable::CursosT,
-       "CURSOST",
-       {C("ABREV", 3), C("TURNO", 1), C("NIVEL", 5), C("CURSO", 3), C("CLAVE", 10),
-        C("ESTUD", 40)}},
+       cursost::kTable,
+       {C(cursost::kAbrev, 3), C(cursost::kTurno, 1), C(cursost::kNivel, 5), C(cursost::kCurso, 3),
+        C(cursost::kClave, 10), C(cursost::kEstud, 40)}},
       {WorkTable::GruposT,
-       "GRUPOST",
-       {C("ABREV", 10), C("TURNO", 1), C("NIVEL", 5), C("CURSO", 3), C("GRUPO", 2), C("CLAVE", 10),
-        C("CLAVECURSO", 10), C("DESCRIP", 80), C("ENSENANZA", 10), C("TUTOR", 10)}},
+       grupost::kTable,
+       {C(grupost::kAbrev, 10), C(grupost::kTurno, 1), C(grupost::kNivel, 5), C(grupost::kCurso, 3),
+        C(grupost::kGrupo, 2), C(grupost::kClave, 10), C(grupost::kClaveCurso, 10),
+        C(grupost::kDescrip, 80), C(grupost::kEnsenanza, 10), C(grupost::kTutor, 10)}},
       {WorkTable::AsigT,
-       "ASIGT",
-       {C("CASIG", 10), C("CPROF", 10), C("CGRUP", 10), C("CAULA", 10), C("TURNO", 1),
-        C("NIVEL", 5), C("CURSO", 3), C("GRUPO", 2), F("HORAS"), C("SESIONES", 20), C("NCONEX", 4),
-        C("CLAVE", 10), C("CLAVECURSO", 10), C("CTAREA", 10), C("ASIG_ITACA", 10)}},
+       asigt::kTable,
+       {C(asigt::kCAsig, 10), C(asigt::kCProf, 10), C(asigt::kCGrup, 10), C(asigt::kCAula, 10),
+        C(asigt::kTurno, 1), C(asigt::kNivel, 5), C(asigt::kCurso, 3), C(asigt::kGrupo, 2),
+        F(asigt::kHoras), C(asigt::kSesiones, 20), C(asigt::kNConex, 4), C(asigt::kClave, 10),
+        C(asigt::kClaveCurso, 10), C(asigt::kCTarea, 10), C(asigt::kAsigItaca, 10)}},
       {WorkTable::DiasHorasT,
-       "DIASHORAST",
-       {C("DIHO", 10), C("CODDIHO", 10), C("DIA", 20), C("TEXTODIA", 20), C("HORA", 8),
-        C("TEXTOHOR", 15), C("HORADESDE", 8), C("HORAHASTA", 8), C("MINUTOS", 8), I("SESION_ORDEN"),
-        C("PLANTILLA", 20)}},
-      {WorkTable::Soluc, "SOLUC", {}},
+       diashorast::kTable,
+       {C(diashorast::kDiHo, 10), C(diashorast::kCodDiHo, 10), C(diashorast::kDia, 20),
+        C(diashorast::kTextoDia, 20), C(diashorast::kHora, 8), C(diashorast::kTextoHor, 15),
+        C(diashorast::kHoraDesde, 8), C(diashorast::kHoraHasta, 8), C(diashorast::kMinutos, 8),
+        I(diashorast::kSesionOrden), C(diashorast::kPlantilla, 20)}},
+      {WorkTable::Soluc, soluc::kTable, {}},
   }};
   return layouts;
 }
@@ -58,6 +62,8 @@ const TableLayout& LayoutOf(WorkTable table) {
 
 const std::string& TableName(WorkTable table) { return LayoutOf(table).name; }
 
+std::string TableFileName(WorkTable table) { return TableName(table) + ".DBF"; }
+
 const std::vector<WorkTable>& RebuiltTables() {
   static const std::vector<WorkTable> tables = {
       WorkTable::CursosT, WorkTable::GruposT, WorkTable::AsigNomT,  WorkTable::ProfT,
@@ -66,9 +72,19 @@ const std::vector<WorkTable>& RebuiltTables() {
 }
 
 const std::vector<std::string>& SolucFieldsRead() {
-  static const std::vector<std::string> fields = {"ASIG",     "TAREA", "DIA", "HORA",
-                                                  "CODGRUPO", "PROF",  "AULA"};
+  static const std::vector<std::string> fields = {soluc::kAsig, soluc::kTarea,    soluc::kDia,
+                                                  soluc::kHora, soluc::kCodGrupo, soluc::kProf,
+                                                  soluc::kAula};
   return fields;
+}
+
+std::string FieldList(std::initializer_list<std::string_view> fields) {
+  std::string list;
+  for (std::string_view field : fields) {
+    if (!list.empty()) list += ';';
+    list += field;
+  }
+  return list;
 }
 
 }  // namespace tz

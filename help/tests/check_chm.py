@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks the compiled help file: its table of contents, its topics, the
-pictures and links of every topic, and the help contexts of the windows.
+pictures and links of every topic, the help contexts of the windows and the
+viewer window.
 
     check_chm.py ITACA.chm HelpTopics.h PAGES_DIR
 
 The file is unpacked with extract_chmLib (Debian: libchm-bin); what HTML Help
 reads at run time is then checked on the unpacked files: the table of contents
-(ITACA.hhc), the default topic and title (#SYSTEM), the pages of the help
-contexts and, when there is one, the context map (#IVB, topic names in #STRINGS).
+(ITACA.hhc, in Windows-1252: HTML Help shows its names as they stand, so a
+character reference would be seen as such), the default topic, title and
+window (#SYSTEM), the viewer window (#WINDOWS, names in #STRINGS), the pages of
+the help contexts and, when there is one, the context map (#IVB).
 """
 import html
 import html.parser
@@ -81,6 +84,30 @@ def system_records(data):
     return records
 
 
+def string_at(strings, offset):
+    end = strings.index(b"\0", offset)
+    return strings[offset:end].decode("cp1252")
+
+
+def windows(data, strings):
+    """#WINDOWS: a count and an entry size, then HH_WINTYPE entries whose text
+    members are offsets in #STRINGS: {name: (caption, (left, top, right, bottom))}."""
+    count, size = struct.unpack_from("<II", data, 0)
+    result = {}
+    for i in range(count):
+        entry = 8 + i * size
+        name, = struct.unpack_from("<I", data, entry + 0x08)
+        caption, = struct.unpack_from("<I", data, entry + 0x14)
+        rect = struct.unpack_from("<4i", data, entry + 0x20)
+        result[string_at(strings, name)] = (string_at(strings, caption), rect)
+    return result
+
+
+# The smallest screen the help must fit, less a taskbar at its foot.
+SCREEN = (800, 600 - 40)
+ENTITY = re.compile(rb"&(#[0-9]+|#x[0-9a-f]+|[a-z][a-z0-9]*);", re.I)
+
+
 def contexts(ivb, strings):
     """#IVB: its size, then (context number, offset of the topic in #STRINGS)."""
     (size,) = struct.unpack_from("<I", ivb, 0)
@@ -109,8 +136,12 @@ def main(chm, header, pages_dir):
         files = {str(p.relative_to(out)) for p in out.rglob("*") if p.is_file()}
 
         # Table of contents: every page of the help once, each under its own title.
+        contents = (out / "ITACA.hhc").read_bytes()
+        entity = ENTITY.search(contents)
+        check(entity is None, "el contenido lleva referencias de carácter, que HTML Help muestra "
+              f"tal cual: {entity.group(0).decode() if entity else ''}")
         toc = Sitemap()
-        toc.feed((out / "ITACA.hhc").read_text(encoding="ascii"))
+        toc.feed(contents.decode("cp1252"))
         print("Contenido de ITACA.chm:")
         for depth, name, local in toc.entries:
             print("  " * depth + f"{name}" + (f"  [{local}]" if local else ""))
@@ -127,7 +158,7 @@ def main(chm, header, pages_dir):
             if local not in files:
                 continue
             page = Page()
-            page.feed((out / local).read_text(encoding="ascii"))
+            page.feed((out / local).read_text(encoding="cp1252"))
             check(html.unescape(page.title).strip() == name,
                   f"{local}: título '{page.title}' y en el contenido '{name}'")
             for picture in page.pictures:
@@ -141,9 +172,29 @@ def main(chm, header, pages_dir):
         check(system.get(2, b"").rstrip(b"\0") == b"index.html", "el tema inicial no es index.html")
         check(system.get(3, b"").rstrip(b"\0") == b"Ayuda de TransZarboWinITACA", "título del archivo")
 
+        # The viewer window the program names, whole on a small screen.
+        header_text = pathlib.Path(header).read_text()
+        window = re.search(r'kViewerWindow\s*=\s*"([^"]+)"', header_text)
+        check(window, "HelpTopics.h no nombra la ventana de la ayuda")
+        if window and "#WINDOWS" in files:
+            defined = windows((out / "#WINDOWS").read_bytes(), (out / "#STRINGS").read_bytes())
+            print(f"Ventanas: {defined}")
+            check(window.group(1) in defined, f"el archivo no define la ventana '{window.group(1)}'")
+            if window.group(1) in defined:
+                caption, (left, top, right, bottom) = defined[window.group(1)]
+                check(0 <= left < right <= SCREEN[0] and 0 <= top < bottom <= SCREEN[1],
+                      f"la ventana '{window.group(1)}' ocupa {left},{top}-{right},{bottom}: no cabe "
+                      f"en {SCREEN[0]}x{SCREEN[1]}")
+                check(caption == "Ayuda de TransZarboWinITACA", f"título de la ventana '{caption}'")
+        else:
+            check(not window, "el archivo no define ninguna ventana (#WINDOWS)")
+        if window:
+            check(system.get(5, b"").rstrip(b"\0").decode("cp1252") == window.group(1),
+                  "la ventana por omisión no es la que nombra HelpTopics.h")
+
         # Help contexts: each page the windows open for a context is a topic of the contents.
         wanted = {int(n): page for n, page in
-                  re.findall(r"\{(\d+),\s*\"([^\"]+)\"\}", pathlib.Path(header).read_text())}
+                  re.findall(r"\{(\d+),\s*\"([^\"]+)\"\}", header_text)}
         check(wanted, "HelpTopics.h no da ningún contexto")
         for number, page in sorted(wanted.items()):
             print(f"Contexto {number}: {page}")

@@ -401,6 +401,11 @@ std::vector<BadInput> Catalogue() {
          };
        },
        F, "para la plantilla horaria 'P1' (la de DIASHORAST), y se ha elegido la plantilla 'P2'"},
+      // ...the work tables it reads: refused before DIASHORAST is rebuilt for no template...
+      {"DIASHORAST missing", I, [](Scene& s) { fs::remove(s.Table("DIASHORAST")); }, F,
+       "ztemp/DIASHORAST.DBF. Las tablas de trabajo se crean al transformar"},
+      {"ASIGT missing", I, [](Scene& s) { fs::remove(s.Table("ASIGT")); }, F,
+       "ztemp/ASIGT.DBF. Las tablas de trabajo se crean al transformar"},
       // ...its SOLUC...
       {"SOLUC missing", I, [](Scene& s) { fs::remove(s.Table("SOLUC")); }, JobOutcome::NoFile,
        "No existe archivo XML o Solución.\r\nNo existe la solución SOLUC.DBF en la carpeta de "

@@ -1,5 +1,7 @@
 // The batch tool's to-zarbowin, run as a separate program: exit codes, the
-// questions it prints with the answers it takes, and its summary.
+// questions it prints with the answers it takes, and its summary; and both
+// jobs on a document whose templates are only named by its sessions, or that
+// has none.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,7 +22,7 @@ using test::Utf8;
 
 // Two templates; group 1ESOB and teacher Pérez have no class in P1.
 const char* kSchool = R"(<?xml version="1.0" encoding="windows-1252"?>
-<centro>
+<centro codigo="46000001" denominacion="IES Prova" curso="2024" version="1">
  <docentes>
   <docente apellido1="García" apellido2="López" nombre="Ana" fecha_ingreso="" documento="111A" ensenanza="3"/>
   <docente apellido1="Pérez" apellido2="Soler" nombre="Joan" fecha_ingreso="" documento="222B" ensenanza="3"/>
@@ -130,11 +132,15 @@ TEST_F(CliToZarboWinTest, DefaultsTakeTheFirstTemplateOnlyAndRemoveTheIdle) {
   EXPECT_NE(run.out.find("Proceso finalizado"), std::string::npos);
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
 
-  // Summary: rows per table and sessions with their reasons.
+  // Summary: rows per table, sessions applied, and what was left out, each element named.
   EXPECT_NE(run.out.find("GRUPOST: 1\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("DIASHORAST: 7\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Sesiones de grupo: 1 aplicadas"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("1 de otra plantilla"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sesiones de grupo aplicadas: 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(Utf8(u8"  sesión de grupo de otra plantilla: 1\n"
+                              u8"    grupo 1ESOB, curso C1, contenido VAL1, docente 222B, "
+                              u8"plantilla P2\n")),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(Rows("GRUPOST.DBF"), 1u);
   EXPECT_EQ(Rows("PROFT.DBF"), 1u);
 }
@@ -207,6 +213,15 @@ TEST_F(CliToZarboWinTest, TemplateNotInTheDocumentIsWrongUsage) {
   EXPECT_EQ(Count(run.err, "P9"), 1u) << "reported once: " << run.err;
   EXPECT_TRUE(fs::is_empty(work_.path()));
 
+  // An empty code is no template, and is not quoted as one.
+  run = Import({"--template", ""});
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find("No se ha elegido ninguna plantilla horaria del documento "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("''"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(work_.path()));
+
   // Blanks around a code are not part of it.
   run = Import({"--template", " P2 "});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -249,16 +264,163 @@ TEST_F(CliToZarboWinTest, CodesThatDoNotFitKeepTheirClassesAndAreReported) {
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MATEMATIQU");
   EXPECT_EQ(classes[0].at("HORAS"), "1");
-  EXPECT_NE(run.out.find("Sesiones de grupo: 1 aplicadas"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(Utf8(u8"Aviso: 1 códigos de ITACA no caben en su campo")),
-            std::string::npos)
+  EXPECT_NE(run.out.find("Sesiones de grupo aplicadas: 1\n"), std::string::npos) << run.out;
+  // The summary names each code and text stored changed, as the report does.
+  const std::string cut = Utf8(
+      u8"contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en ASIGNOMT.ABREV_ITACA como "
+      u8"'MATEMATIQU' (no cabe en 10 caracteres)\n");
+  const std::string lost = Utf8(
+      u8"docente 111A: PROFT.NOMBRE guardado como 'García López, ?ucja' (caracteres que "
+      u8"Windows-1252 no "
+      u8"tiene, cambiados por '?')\n");
+  for (const std::string& named : {cut, lost}) {
+    EXPECT_NE(run.out.find("\n    " + named), std::string::npos) << run.out;
+    EXPECT_NE(test::ReadFile(file).find("\n    " + named), std::string::npos)
+        << test::ReadFile(file);
+  }
+  EXPECT_NE(run.out.find(Utf8(u8"Guardado con cambios: 2\n")), std::string::npos) << run.out;
+  EXPECT_NE(
+      run.out.find(Utf8(u8"  nombre o texto guardado con caracteres de menos o cambiados por '?': 1\n")),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find(Utf8(u8"cambiados por '?': 1\n")), std::string::npos) << run.out;
-  EXPECT_NE(test::ReadFile(file).find(
-                Utf8(u8"contenido Matemàtiques: codigo 'MATEMATIQUES' guardado en "
-                     u8"ASIGNOMT.ABREV_ITACA como 'MATEMATIQU' (no cabe en 10 caracteres)")),
+}
+
+// Each warning line names what it warns about: every element up to ten, then
+// how many more; the report is mentioned when written, or how to get one.
+TEST_F(CliToZarboWinTest, SummaryNamesTheFirstTenOfEachReason) {
+  std::string otherSessions;
+  for (int order = 1; order <= 12; ++order)
+    otherSessions += "<horario_grupo plantilla=\"P2\" grupo=\"1ESOB\" curso=\"C1\" "
+                     "contenido=\"VAL1\" docente=\"222B\" aula=\"\" sesion_orden=\"" +
+                     std::to_string(order) + "\"/>";
+  std::string school = kSchool;
+  school.insert(school.find("</horarios_grupo>"), otherSessions);
+  test::WriteFile(docs_ / "centro.xml", school);
+  const std::string file = (docs_ / "informe.txt").string();
+
+  struct Case {
+    std::vector<std::string> options;
+    bool hint;  // how to get the report
+  };
+  const Case cases[] = {{{}, true}, {{"--report", file}, false}};
+  for (const Case& c : cases) {
+    const ToolRun run = Import(c.options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(Utf8(u8"  sesión de grupo de otra plantilla: 13\n")), std::string::npos)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "    grupo 1ESOB, "), 10u) << run.out;
+    EXPECT_NE(run.out.find(Utf8(u8"orden 9\n    y 3 más\n")), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("orden 10\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("--report ARCHIVO") != std::string::npos, c.hint) << run.out;
+    EXPECT_EQ(run.out.find("Informe escrito: ") != std::string::npos, !c.hint) << run.out;
+    EXPECT_EQ(run.out.find("informe dice"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(Count(test::ReadFile(file), "    grupo 1ESOB, "), 13u);
+}
+
+// kSchool without its template elements: the sessions still name P1 and P2.
+std::string WithoutTemplateElements(std::string school) {
+  const std::size_t from = school.find(" <plantillas_horario>");
+  const std::size_t to = school.find(" <sesiones_horario>");
+  return school.erase(from, to - from);
+}
+
+// ... and without the sessions that name them: only the classes still name P1 and P2.
+std::string WithoutAnyTemplate(std::string school) {
+  school = WithoutTemplateElements(school);
+  const std::size_t from = school.find(" <sesiones_horario>");
+  const std::size_t to = school.find(" <horarios_grupo>");
+  return school.erase(from, to - from);
+}
+
+// A document that names its templates only in its sessions goes both ways with
+// them: their time slots and classes in, the template's code back out.
+TEST_F(CliToZarboWinTest, TemplatesNamedOnlyBySessionsGoThroughBothJobs) {
+  test::WriteFile(docs_ / "centro.xml", WithoutTemplateElements(kSchool));
+  ToolRun run = Import({});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Plantilla horaria: 'P1' (turno -, 1 sesiones"), std::string::npos)
+      << run.out;
+  std::vector<test::Row> slots = ReadRows(work_ / "DIASHORAST.DBF");
+  ASSERT_EQ(slots.size(), 7u);
+  EXPECT_EQ(slots[0].at("PLANTILLA"), "P1");
+  EXPECT_EQ(slots[0].at("HORADESDE"), "08:00");
+  const std::vector<test::Row> classes = ReadRows(work_ / "ASIGT.DBF");
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(classes[0].at("ASIG_ITACA"), "MAT1");
+  EXPECT_EQ(Rows("GRUPOST.DBF"), 1u);
+  EXPECT_EQ(Rows("PROFT.DBF"), 1u);
+
+  // ZarboWin placed the class on Monday's first hour; it goes back with P1.
+  const test::Row& row = classes[0];
+  std::string out;
+  ASSERT_EQ(test::RunPython({(test::SourceDir() / "tests/python/make_soluc.py").string(),
+                             (work_ / "SOLUC.DBF").string(), "db3",
+                             "[[\"" + row.at("CASIG") + "\",\"\",1,1,\"" + row.at("CGRUP") +
+                                 "\",\"" + row.at("CPROF") + "\",\"\"]]"},
+                            &out),
+            0)
+      << out;
+  run = Tool({"to-itaca", (docs_ / "centro.xml").string(), "--workdir", work_.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string answer = test::ReadFile(docs_ / "ResultadoDivavacentro.xml");
+  EXPECT_NE(answer.find("<horario_grupo plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"1\" "
+                        "hora_desde=\"08:00\" hora_hasta=\"08:55\" grupo=\"1ESOA\""),
             std::string::npos)
-      << test::ReadFile(file);
+      << answer;
+
+  // Any template its sessions name can be chosen; one they do not name is wrong usage.
+  run = Import({"--template", "P2"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  slots = ReadRows(work_ / "DIASHORAST.DBF");
+  ASSERT_EQ(slots.size(), 14u);
+  EXPECT_EQ(slots[0].at("PLANTILLA"), "P2");
+  run = Import({"--template", "P9"});
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find("Las plantillas del documento son: 'P1', 'P2'."), std::string::npos)
+      << run.err;
+}
+
+// A document without any template is refused by both jobs before anything is
+// touched: the work folder stays byte for byte, no answer is written. With
+// --template the command asked for what the document cannot give.
+TEST_F(CliToZarboWinTest, DocumentWithoutAnyTemplateIsRefusedByBothJobs) {
+  ASSERT_EQ(Import({}).exitCode, 0);  // an earlier run's tables, and its SOLUC
+  std::string out;
+  ASSERT_EQ(test::RunPython({(test::SourceDir() / "tests/python/make_soluc.py").string(),
+                             (work_ / "SOLUC.DBF").string(), "db3", "[]"},
+                            &out),
+            0)
+      << out;
+  test::WriteFile(docs_ / "centro.xml", WithoutAnyTemplate(kSchool));
+  const auto before = test::Snapshot(work_.path());
+
+  struct Case {
+    const char* job;
+    std::vector<std::string> options;
+    int exitCode;
+  };
+  const Case cases[] = {{"to-zarbowin", {}, 1},
+                        {"to-zarbowin", {"--template", "P1"}, 2},
+                        {"to-zarbowin", {"--template", ""}, 2},
+                        {"to-itaca", {}, 1},
+                        {"to-itaca", {"--template", "P1"}, 2}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {c.job, (docs_ / "centro.xml").string(), "--workdir",
+                                     work_.path().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = Tool(args);
+    const std::string label = std::string(c.job) + (c.options.empty() ? "" : " --template");
+    EXPECT_EQ(run.exitCode, c.exitCode) << label << run.out << run.err;
+    EXPECT_NE(run.err.find((docs_ / "centro.xml").string() +
+                           " no tiene ninguna plantilla horaria (plantilla_horario)"),
+              std::string::npos)
+        << label << run.err;
+    EXPECT_EQ(run.err.find("''"), std::string::npos) << label << run.err;
+    EXPECT_EQ(run.out.find("Proceso finalizado"), std::string::npos) << label << run.out;
+    EXPECT_EQ(test::Snapshot(work_.path()), before) << label;
+    EXPECT_FALSE(fs::exists(docs_ / "ResultadoDivavacentro.xml")) << label;
+  }
 }
 
 TEST_F(CliToZarboWinTest, FailuresExitWithOne) {

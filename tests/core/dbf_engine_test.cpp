@@ -273,7 +273,7 @@ TEST_F(DbfEngine, DeletedRowsAreSkippedAndRecordNumbersStayUntilPack) {
   for (table_.First(); !table_.Eof(); table_.Next()) numbers.push_back(table_.RecNo());
   EXPECT_EQ(numbers, (std::vector<long>{1, 3, 5, 6}));
 
-  EXPECT_EQ(table_.Pack(), "");
+  EXPECT_NO_THROW(table_.Pack());
   numbers.clear();
   for (table_.First(); !table_.Eof(); table_.Next()) numbers.push_back(table_.RecNo());
   EXPECT_EQ(numbers, (std::vector<long>{1, 2, 3, 4}));
@@ -296,7 +296,7 @@ TEST_F(DbfEngine, PackOfAnEmptiedTableLeavesNoRows) {
   table_.Delete();
   table_.Delete();
   EXPECT_TRUE(table_.Eof());
-  EXPECT_EQ(table_.Pack(), "");
+  EXPECT_NO_THROW(table_.Pack());
   table_.First();
   EXPECT_TRUE(table_.Eof());
   AddCodes({"C"});
@@ -339,7 +339,7 @@ TEST_F(DbfEngine, OperationsOnAClosedTableFail) {
   EXPECT_FALSE(closed.IsOpen());
   EXPECT_THROW(closed.First(), Error);
   EXPECT_THROW((void)closed.GetText("CODE"), Error);
-  EXPECT_NE(closed.Pack(), "");
+  EXPECT_THROW(closed.Pack(), Error);
   closed.Close();  // harmless
 }
 

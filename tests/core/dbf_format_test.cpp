@@ -325,7 +325,7 @@ TEST(DbfRead, InMemoryTablesAreReadOnly) {
   EXPECT_THROW(t.Append(), Error);
   EXPECT_THROW(t.Edit(), Error);
   EXPECT_THROW(t.Delete(), Error);
-  EXPECT_NE(t.Pack(), "");
+  EXPECT_THROW(t.Pack(), Error);
   EXPECT_EQ(t.GetText("A"), "ab");
 }
 
@@ -358,7 +358,7 @@ TEST(DbfRead, TablesOfOtherKindsAreReadOnly) {
     EXPECT_THROW(t.Edit(), Error) << c.kind;
     EXPECT_THROW(t.SetText("ASIG", "LEN"), Error) << c.kind;
     EXPECT_THROW(t.Delete(), Error) << c.kind;
-    EXPECT_NE(t.Pack(), "") << c.kind;
+    EXPECT_THROW(t.Pack(), Error) << c.kind;
     t.Close();
     EXPECT_EQ(test::ReadFile(dir / "T.DBF"), c.bytes) << c.kind;
   }

@@ -180,7 +180,7 @@ TEST_P(DbfLocateModel, IndexAgreesWithAScanUnderRandomChanges) {
       model[static_cast<std::size_t>(t_.RecNo() - 1)].deleted = true;
       t_.Delete();
     } else if (op == 14) {
-      ASSERT_EQ(t_.Pack(), "");
+      ASSERT_NO_THROW(t_.Pack());
       std::erase_if(model, [](const Row& r) { return r.deleted; });
     } else {
       const std::string code = pickCode();

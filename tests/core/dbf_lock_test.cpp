@@ -21,6 +21,16 @@ std::string OpenError(const std::filesystem::path& file, OpenMode mode) {
   return "";
 }
 
+// What Pack threw, or the empty text when it did its work.
+std::string PackError(DbfTable& t) {
+  try {
+    t.Pack();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
 class DbfLock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +76,7 @@ TEST_F(DbfLock, AnotherProcessHoldingTheFileBlocksExclusiveOpens) {
   EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), "");
 }
 
-TEST_F(DbfLock, PackFailsAsTextWhileAnotherHolderExistsAndRestoresTheSharedLock) {
+TEST_F(DbfLock, PackFailsWhileAnotherHolderExistsAndRestoresTheSharedLock) {
   DbfTable t;
   t.Open(file_, OpenMode::Shared);
   for (const char* v : {"a", "b", "c"}) {
@@ -79,13 +89,13 @@ TEST_F(DbfLock, PackFailsAsTextWhileAnotherHolderExistsAndRestoresTheSharedLock)
   {
     test::HeldByAnotherProcess other(file_, /*exclusive=*/false);
     ASSERT_TRUE(other.held());
-    EXPECT_EQ(t.Pack(), HeldByAnotherProgramMessage(file_));
+    EXPECT_EQ(PackError(t), HeldByAnotherProgramMessage(file_));
     EXPECT_EQ(t.RowCount(), 2);
     t.Append();  // the table stays usable
     t.SetText("A", "d");
     t.Post();
   }
-  EXPECT_EQ(t.Pack(), "");
+  EXPECT_EQ(PackError(t), "");
   EXPECT_EQ(test::ReadRows(file_).size(), 3u);  // a shared reader gets in: the lock is shared again
   EXPECT_EQ(OpenError(file_, OpenMode::Exclusive), HeldByAnotherProgramMessage(file_));
   t.Close();
@@ -98,7 +108,7 @@ TEST_F(DbfLock, PackOfAnExclusiveOpenKeepsItExclusive) {
   t.Append();
   t.Post();
   t.Delete();
-  EXPECT_EQ(t.Pack(), "");
+  EXPECT_EQ(PackError(t), "");
   EXPECT_EQ(OpenError(file_, OpenMode::Shared), HeldByAnotherProgramMessage(file_));
 }
 
@@ -115,7 +125,7 @@ TEST_F(DbfLock, PackKeepsRowsAnotherOpenAppended) {
   b.Close();
   a.First();
   a.Delete();
-  EXPECT_EQ(a.Pack(), "");
+  EXPECT_EQ(PackError(a), "");
   a.Close();
   const auto rows = test::ReadRows(file_);
   ASSERT_EQ(rows.size(), 1u);

@@ -78,19 +78,19 @@ const std::vector<Case> kCases = {
        seen.push_back(Found(t, "CODE", {"SAME"}));
        AddRow(t, "SAME", "NEW", 99);
        seen.push_back(Found(t, "CODE", {"SAME"}));
-       seen.push_back(t.Pack());
+       t.Pack();
        seen.push_back(Found(t, "CODE", {"SAME"}));
        seen.push_back(std::to_string(t.RowCount()));
      },
-     {"1:T0", "4:T3", "-", "13:NEW", "", "7:NEW", "7"}},
+     {"1:T0", "4:T3", "-", "13:NEW", "7:NEW", "7"}},
     {"pack of every row",
      [](DbfTable& t, std::vector<std::string>& seen) {
        for (int i = 0; i < 5; ++i) AddRow(t, "X", "", i);
        for (t.First(); !t.Eof();) t.Delete();
-       seen.push_back(t.Pack());
+       t.Pack();
        seen.push_back(Found(t, "CODE", {"X"}));
      },
-     {"", "-"}},
+     {"-"}},
     {"nothing changed",
      [](DbfTable& t, std::vector<std::string>& seen) { seen.push_back(Found(t, "CODE", {"X"})); },
      {"-"}},

@@ -115,19 +115,26 @@ const char* const kDocumentUtf8 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<centro codigo=\"46000001\" denominacion=\"IES\" curso=\"2024\" version=\"1.0\">"
     "<aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>"
-    "<grupos><grupo codigo=\"G1A\"/><grupo codigo=\"G2B\"/></grupos></centro>\n";
+    "<grupos><grupo codigo=\"G1A\"/><grupo codigo=\"G2B\"/></grupos>"
+    "<plantillas_horario><plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" "
+    "descripcion_cas=\"M\" turno=\"M\"/></plantillas_horario></centro>\n";
+
+// The template of the work tables, for documents written in a test.
+const std::string kTemplatePL1 =
+    "<plantillas_horario><plantilla_horario codigo=\"PL1\" descripcion_val=\"M\" "
+    "descripcion_cas=\"M\" turno=\"M\"/></plantillas_horario>";
 
 // One export scene: a work folder with an earlier import's tables, a folder
 // for the documents, the window's state and a user whose template dialog hands
-// back `sessionLines`. The ITACA codes come back from these rows; the letters
+// back `sessions`. The ITACA codes come back from these rows; the letters
 // say which table gave what.
 struct ExportScene {
   TempDir work;
   TempDir docs;
   MainState state;
   test::ScriptedUi ui;
-  std::vector<std::string> sessionLines = {" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50",
-                                           " 5 de 11:05 a 12:00"};
+  std::vector<TemplateSession> sessions = {
+      {"1", "08:00", "08:55"}, {"2", "08:55", "09:50"}, {"5", "11:05", "12:00"}};
 
   ExportScene() {
     setenv("TZ", "UTC", 1);
@@ -152,7 +159,7 @@ struct ExportScene {
       choice.TemplateCode = "PL1";
       choice.TemplateShift = "M";
       choice.Language = "VALENCIÁ"_cp1252;
-      choice.SessionLines = sessionLines;
+      choice.Sessions = sessions;
       return choice;
     };
   }
@@ -435,7 +442,8 @@ TEST_F(ExportJobTest, NewRootWithTrimmedHeaderAndBothContainersEvenWhenEmpty) {
       "<centro otro=\"x\" codigo=\"  46000001 \" denominacion=\" IES Sant Vicent\" curso=\"2024 \" "
       "version=\" 1.0\">\n  <aulas><aula codigo=\"A101\" nombre=\"Aula\"/></aulas>\n"
       "  <grupos><grupo codigo=\"G1A\"/></grupos>\n"
-      "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n</centro>\n");
+      "  <horarios_grupo><horario_grupo plantilla=\"VIEJA\"/></horarios_grupo>\n" +
+      kTemplatePL1 + "\n</centro>\n");
   const std::string chosenBytes = ReadFile(document);
 
   const ExportResult result = Run(document);
@@ -499,7 +507,8 @@ TEST_F(ExportJobTest, DeclaredEncodingIsHonouredForDocumentAndTableText) {
         std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
     const fs::path document = WriteDocument(
         declaration + "\n<centro codigo=\"1\" denominacion=\"" + c.accented +
-            "\" curso=\"2024\" version=\"1\"><grupos><grupo codigo=\"G1A\"/></grupos></centro>\n",
+            "\" curso=\"2024\" version=\"1\"><grupos><grupo codigo=\"G1A\"/></grupos>" +
+            kTemplatePL1 + "</centro>\n",
         std::string("centro-") + c.encoding + ".xml");
     const ExportResult result = Run(document);
     ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
@@ -532,7 +541,7 @@ TEST_F(ExportJobTest, FinishedRunRebuildsTimeSlotsAndReportsAsTheProgramDoes) {
   EXPECT_EQ(state.RunStatus, 1);
   EXPECT_FALSE(state.JobButtonsEnabled);
   EXPECT_EQ(state.SelectedTemplate, "PL1");
-  EXPECT_EQ(state.SessionLines, sessionLines);
+  EXPECT_EQ(state.Sessions, sessions);
 
   const std::vector<test::Row> slots = ReadRows(work / "DIASHORAST.DBF");
   ASSERT_EQ(slots.size(), 21u);
@@ -679,8 +688,10 @@ TEST_F(ExportJobTest, FailureAfterTimeSlotsLeavesWorkTablesAndOutputAsTheyWere) 
          s.WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", ""}}, "db3-no-aula");
        },
        "AULA"},
-      {"a session line that is not a time",
-       [](Scene& s) { s.sessionLines = {" 1 de 8:00 a 08:55"}; },
+      {"a session whose start is not a time",
+       [](Scene& s) {
+         s.sessions = {{"1", "8:00", "08:55"}};
+       },
        "la hora de inicio (hora_desde) '8:00' no es una hora válida"_cp1252},
   };
   for (const bool earlierOutput : {false, true}) {
@@ -744,7 +755,7 @@ TEST_F(ExportJobTest, AnotherSchoolsDocumentIsRefusedNamingDocumentAndWorkFolder
     fs::remove(output);
     const fs::path document = WriteDocument(
         "<centro codigo=\"9\" denominacion=\"Otro\" curso=\"2024\" version=\"1\"><grupos>" +
-        c.groups + "</grupos></centro>");
+        c.groups + "</grupos>" + kTemplatePL1 + "</centro>");
     const auto before = Snapshot(work.path());
     test::ScriptedUi user;
     user.templateDialog = ui.templateDialog;
@@ -774,9 +785,33 @@ TEST_F(ExportJobTest, EmptyGruposTLetsAnyDocumentThrough) {
   fs::remove(work / "GRUPOST.DBF");
   AddRows(work.path(), WorkTable::GruposT, {});
   WriteSoluc({});
-  const ExportResult result =
-      Run(WriteDocument("<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\"/>"));
+  const ExportResult result = Run(WriteDocument(
+      "<centro codigo=\"9\" denominacion=\"O\" curso=\"1\" version=\"1\">" + kTemplatePL1 +
+      "</centro>"));
   EXPECT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors[0]);
+}
+
+// What the import refuses cannot come back: a document without any template
+// stops before the dialog, with DIASHORAST and the output as they were.
+TEST_F(ExportJobTest, DocumentWithoutTemplatesIsRefusedBeforeTheDialog) {
+  WriteSoluc({{"MAT", "X", 1, 1, "1A", "PR1", "AU1"}});
+  std::string bytes = kDocumentUtf8;
+  bytes.erase(bytes.find(kTemplatePL1), kTemplatePL1.size());
+  const fs::path document = WriteDocument(bytes);
+  const auto before = Snapshot(work.path());
+
+  const ExportResult result = Run(document);
+
+  EXPECT_EQ(result.outcome, JobOutcome::Failed);
+  EXPECT_TRUE(result.withoutTemplates);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(ui.errors[0].find("El documento " + PathText(document) +
+                              " no tiene ninguna plantilla horaria (plantilla_horario)"),
+            std::string::npos)
+      << ui.errors[0];
+  EXPECT_TRUE(ui.dialogsShown.empty());
+  EXPECT_EQ(Snapshot(work.path()), before);
+  EXPECT_FALSE(fs::exists(docs / "ResultadoDivavacentro.xml"));
 }
 
 TEST_F(ExportJobTest, AnotherTemplateIsAskedAboutAndNoChangesNothing) {
@@ -882,6 +917,13 @@ TEST_F(ExportJobTest, ABadValueInSolucNamesTheRowAndTheField) {
 // ---------------------------------------------------------------------------
 // The batch tool: the same job, its summary and its exit codes.
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 TEST_F(ExportJobTest, BatchToolToItaca) {
   const fs::path tool =
       fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "transzarbo";
@@ -918,9 +960,16 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
   fs::remove(reportFile);
   EXPECT_NE(out.find("Proceso finalizado"), std::string::npos) << out;
   EXPECT_NE(out.find((docs / "ResultadoDivavacentro.xml").string()), std::string::npos) << out;
-  EXPECT_NE(out.find("Registros escritos: 1 horario_grupo, 0 horario_ocupacion"), std::string::npos)
+  // Each figure once, from the report, and the row left out named.
+  EXPECT_NE(out.find("Filas escritas:\n  horario_grupo: 1\n  horario_ocupacion: 0\n"),
+            std::string::npos)
       << out;
-  EXPECT_NE(out.find("sin colocar (DIA u HORA 0): 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "horario_grupo: "), 1u) << out;
+  EXPECT_NE(out.find("Dejado fuera: 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    fila 2 de SOLUC (grupo 1A, asignatura MAT"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "fila 2 de SOLUC"), 1u) << out;
+  EXPECT_EQ(out.find("--report ARCHIVO"), std::string::npos) << "a report was written: " << out;
+  EXPECT_NE(out.find("Informe escrito: " + reportFile.string()), std::string::npos) << out;
   EXPECT_EQ(XPath(docs / "ResultadoDivavacentro.xml", "string(//horario_grupo/@sesion_orden)"),
             "2");
   EXPECT_EQ(ReadRows(work / "DIASHORAST.DBF").at(2).at("TEXTODIA"),
@@ -949,6 +998,18 @@ TEST_F(ExportJobTest, BatchToolToItaca) {
             std::string::npos)
       << out;
   EXPECT_EQ(Snapshot(work.path()), before);
+  EXPECT_EQ(ReadFile(docs / "ResultadoDivavacentro.xml"), earlier);
+
+  // No template recorded and none given: the command has to name one.
+  fs::remove(work / "DIASHORAST.DBF");
+  AddRows(work.path(), WorkTable::DiasHorasT, {});
+  EXPECT_EQ(Shell(base + "'" + document.string() + "'" + workdir, &out), 2) << out;
+  EXPECT_NE(out.find("No se ha elegido ninguna plantilla horaria del documento"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(Utf8(u8"Indique la plantilla horaria con --template CÓDIGO.")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("''"), std::string::npos) << out;
   EXPECT_EQ(ReadFile(docs / "ResultadoDivavacentro.xml"), earlier);
 }
 

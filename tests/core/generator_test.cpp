@@ -29,7 +29,7 @@ using test::SourceDir;
 
 std::unique_ptr<XmlDocument> Parse(const std::string& bytes) {
   auto doc = std::make_unique<XmlDocument>();
-  EXPECT_TRUE(doc->LoadBytes(bytes, "generado.xml")) << doc->LoadError();
+  EXPECT_NO_THROW(doc->LoadBytes(bytes, "generado.xml"));
   return doc;
 }
 

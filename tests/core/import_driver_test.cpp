@@ -26,8 +26,20 @@ using test::TempDir;
 
 const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
 
-// Two teachers who tutor two groups; no template unless asked.
-std::string School(const std::string& extra = "") {
+const std::string kTemplates =
+    "<plantillas_horario>"
+    "<plantilla_horario codigo=\"P1\" descripcion_val=\"Matí\" descripcion_cas=\"Mañana\" "
+    "turno=\"Matí\"/>"
+    "</plantillas_horario>"
+    "<sesiones_horario>"
+    "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"2\" hora_desde=\"08:55\" "
+    "hora_hasta=\"09:50\"/>"
+    "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"1\" hora_desde=\"08:00\" "
+    "hora_hasta=\"08:55\"/>"
+    "</sesiones_horario>"_cp1252;
+
+// Two teachers who tutor two groups, and what `extra` adds: template P1 unless told.
+std::string School(const std::string& extra = kTemplates) {
   return std::string(kDeclaration) +
          "<centro>"
          "<docentes>"
@@ -50,18 +62,6 @@ std::string School(const std::string& extra = "") {
          "</contenidos>"_cp1252 +
          extra + "</centro>";
 }
-
-const std::string kTemplates =
-    "<plantillas_horario>"
-    "<plantilla_horario codigo=\"P1\" descripcion_val=\"Matí\" descripcion_cas=\"Mañana\" "
-    "turno=\"Matí\"/>"
-    "</plantillas_horario>"
-    "<sesiones_horario>"
-    "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"2\" hora_desde=\"08:55\" "
-    "hora_hasta=\"09:50\"/>"
-    "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"1\" hora_desde=\"08:00\" "
-    "hora_hasta=\"08:55\"/>"
-    "</sesiones_horario>"_cp1252;
 
 class ImportDriverTest : public ::testing::Test {
  protected:
@@ -113,7 +113,7 @@ TEST_F(ImportDriverTest, FinishedRunSetsStatusDisablesButtonsAndCountsRows) {
   EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Proceso finalizado"}));
   EXPECT_TRUE(ui_.errors.empty());
   EXPECT_EQ(ui_.waitCursorDepth, 0);
-  EXPECT_TRUE(ui_.dialogsShown.empty());  // no template in the document
+  EXPECT_EQ(ui_.dialogsShown.size(), 1u);
 
   std::map<std::string, long> expected;
   for (WorkTable table : RebuiltTables()) {
@@ -122,15 +122,21 @@ TEST_F(ImportDriverTest, FinishedRunSetsStatusDisablesButtonsAndCountsRows) {
   }
   EXPECT_EQ(result.rowsPerTable, expected);
   EXPECT_EQ(result.rowsPerTable.at("PROFT"), 2);
-  EXPECT_EQ(result.rowsPerTable.at("DIASHORAST"), 0);
+  EXPECT_EQ(result.rowsPerTable.at("DIASHORAST"), 14);
 
   // The finished box carries the report: the rows written and where they went.
-  ASSERT_EQ(ui_.details.size(), 1u);
-  EXPECT_EQ(ui_.details[0], result.report.Text());
-  EXPECT_NE(ui_.details[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.details[0];
-  EXPECT_NE(ui_.details[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
+  ASSERT_EQ(ui_.reports.size(), 1u);
+  EXPECT_EQ(ui_.reports[0], result.report.Text());
+  // What the box counts to offer the report: every entry of every kind.
+  long entries = 0;
+  for (RunReport::Kind kind :
+       {RunReport::Kind::LeftOut, RunReport::Kind::Incomplete, RunReport::Kind::Changed})
+    entries += result.report.Count(kind);
+  EXPECT_EQ(ui_.notices, std::vector<long>{entries});
+  EXPECT_NE(ui_.reports[0].find("  PROFT: 2\r\n"), std::string::npos) << ui_.reports[0];
+  EXPECT_NE(ui_.reports[0].find("Tablas escritas en: " + PathText(state_.WorkDir)),
             std::string::npos)
-      << ui_.details[0];
+      << ui_.reports[0];
 
   // Nothing of the run's staging is left behind.
   for (const auto& entry : fs::directory_iterator(state_.WorkDir))
@@ -226,7 +232,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
     choice.TemplateCode = "P1";
     choice.TemplateShift = "Tarde";
     choice.Language = "CASTELLANO";
-    choice.SessionLines = {" 1 de 15:00 a 15:55"};
+    choice.Sessions = {{"1", "15:00", "15:55"}};
     return choice;
   };
   const ImportResult result = Run(WriteDocument(School(kTemplates)));
@@ -236,7 +242,7 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "Tarde");
   EXPECT_EQ(state_.TextLanguage, "CASTELLANO");
-  EXPECT_EQ(state_.SessionLines, (std::vector<std::string>{" 1 de 15:00 a 15:55"}));
+  EXPECT_EQ(state_.Sessions, (std::vector<TemplateSession>{{"1", "15:00", "15:55"}}));
 
   // Every step ran with the dialog's choice: Castilian names and days, the shift.
   const std::vector<Row> subjects = ReadRows(Table(WorkTable::AsigNomT));
@@ -248,24 +254,90 @@ TEST_F(ImportDriverTest, TemplateDialogChoiceReachesTheStateBeforeTheSteps) {
   EXPECT_EQ(slots[0].at("PLANTILLA"), "P1");
 }
 
-TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondayLines) {
+TEST_F(ImportDriverTest, DefaultDialogTakesTheFirstTemplateAndItsMondaySessions) {
   ASSERT_EQ(Run(WriteDocument(School(kTemplates))).outcome, JobOutcome::Finished);
   EXPECT_EQ(state_.SelectedTemplate, "P1");
   EXPECT_EQ(state_.SelectedShift, "Matí"_cp1252);  // a single template is read like any other
-  EXPECT_EQ(state_.SessionLines,
-            (std::vector<std::string>{" 1 de 08:00 a 08:55", " 2 de 08:55 a 09:50"}));
+  EXPECT_EQ(state_.Sessions,
+            (std::vector<TemplateSession>{{"1", "08:00", "08:55"}, {"2", "08:55", "09:50"}}));
   EXPECT_EQ(ReadRows(Table(WorkTable::DiasHorasT)).size(), 14u);
 }
 
-TEST_F(ImportDriverTest, WithoutTemplatesNoDialogAndTheSelectionIsKept) {
-  state_.SelectedTemplate = "KEPT";
-  state_.SessionLines = {" 1 de 08:00 a 08:55"};
-  ASSERT_EQ(Run(WriteDocument(School())).outcome, JobOutcome::Finished);
-  EXPECT_TRUE(ui_.dialogsShown.empty());
-  EXPECT_EQ(state_.SelectedTemplate, "KEPT");
-  const std::vector<Row> slots = ReadRows(Table(WorkTable::DiasHorasT));
-  ASSERT_EQ(slots.size(), 7u);
-  EXPECT_EQ(slots[0].at("PLANTILLA"), "KEPT");
+// Without template elements the templates are those its sessions name; a
+// document with none to take is refused before anything is touched, since
+// every session would be another template's and the idle groups and teachers
+// (all of them) would go.
+TEST_F(ImportDriverTest, WithoutTemplateElementsTheSessionsNameThem) {
+  const std::string monday =
+      "<sesiones_horario>"
+      "<sesion_horario plantilla=\"\" dia_semana=\"L\" sesion_orden=\"1\" "
+      "hora_desde=\"07:00\" hora_hasta=\"07:55\"/>"
+      "<sesion_horario plantilla=\"P2\" dia_semana=\"L\" sesion_orden=\"1\" "
+      "hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
+      "<sesion_horario plantilla=\"P2\" dia_semana=\"M\" sesion_orden=\"1\" "
+      "hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
+      "</sesiones_horario>";
+  const std::string classes =
+      "<horarios_grupo>"
+      "<horario_grupo plantilla=\"P2\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
+      "docente=\"111A\" aula=\"\"/>"
+      "</horarios_grupo>";
+  const std::string emptyCode =
+      "<plantillas_horario><plantilla_horario codigo=\" \" descripcion_val=\"\" "
+      "descripcion_cas=\"\" turno=\"\"/></plantillas_horario>";
+  struct Case {
+    const char* name;
+    std::string extra;
+    const char* chosen;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"no template anywhere", "", nullptr},
+      {"only the classes name one", classes, nullptr},
+      {"a session without a code", "<sesiones_horario><sesion_horario plantilla=\"\" "
+                                   "dia_semana=\"L\" sesion_orden=\"1\" hora_desde=\"07:00\" "
+                                   "hora_hasta=\"07:55\"/></sesiones_horario>" + classes,
+       nullptr},
+      {"sessions name P2", monday + classes, "P2"},
+      {"a template element without a code", emptyCode + monday + classes, "P2"},
+  };
+  for (const Case& c : cases) {
+    TempDir work;
+    MainState state;
+    state.WorkDir = work.path();
+    state.SelectedTemplate = "KEPT";
+    WriteEarlierRun(work.path());
+    const auto before = Snapshot(work.path());
+    ScriptedUi ui;
+    ui.files.push_back(WriteDocument(School(c.extra)));
+
+    const ImportResult result = RunItacaToZarbo(state, ui);
+
+    if (!c.chosen) {
+      EXPECT_EQ(result.outcome, JobOutcome::Failed) << c.name;
+      EXPECT_TRUE(result.withoutTemplates) << c.name;
+      ASSERT_EQ(ui.errors.size(), 1u) << c.name;
+      EXPECT_EQ(ui.errors[0],
+                "El documento " + PathText(docs_ / "centro.xml") +
+                    " no tiene ninguna plantilla horaria (plantilla_horario), ni sesiones "
+                    "(sesion_horario) que nombren una: sin ella no hay horas en las que poner el "
+                    "horario. No se ha cambiado nada. Exporte de nuevo desde ITACA el horario "
+                    "del centro con sus plantillas horarias.")
+          << c.name;
+      EXPECT_TRUE(ui.dialogsShown.empty()) << c.name;
+      EXPECT_EQ(state.SelectedTemplate, "KEPT") << c.name;
+      EXPECT_EQ(Snapshot(work.path()), before) << c.name;
+      continue;
+    }
+    ASSERT_EQ(result.outcome, JobOutcome::Finished)
+        << c.name << (ui.errors.empty() ? "" : ui.errors[0]);
+    EXPECT_FALSE(result.withoutTemplates) << c.name;
+    EXPECT_EQ(ui.dialogsShown.size(), 1u) << c.name;
+    EXPECT_EQ(state.SelectedTemplate, c.chosen) << c.name;
+    const std::vector<Row> slots = ReadRows(work.path() / "DIASHORAST.DBF");
+    ASSERT_EQ(slots.size(), 7u) << c.name;
+    EXPECT_EQ(slots[0].at("PLANTILLA"), c.chosen) << c.name;
+    EXPECT_EQ(slots[0].at("HORADESDE"), "15:00") << c.name;
+  }
 }
 
 TEST_F(ImportDriverTest, FirstRunOnAnEmptyWorkDirectoryFinishes) {
@@ -299,22 +371,22 @@ TEST_F(ImportDriverTest, NameListsStartEmptyAtEachRun) {
 TEST_F(ImportDriverTest, FailingStepChangesNothing) {
   const std::string badGroupSessions =
       "<horarios_grupo>"
-      "<horario_grupo plantilla=\"\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
+      "<horario_grupo plantilla=\"P1\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
       "docente=\"111A\" aula=\"\"/>"
-      "<horario_grupo plantilla=\"\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
+      "<horario_grupo plantilla=\"P1\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
       "docente=\"111A\"/>"
       "</horarios_grupo>";
   struct Case {
     const char* what;
     std::string document;
-    std::vector<std::string> sessionLines;  // what the dialog hands back
+    std::vector<TemplateSession> sessions;  // what the dialog hands back
     const char* says;
   };
   const Case cases[] = {
-      {"group session without aula", School(badGroupSessions), {}, "aula"},
-      {"time line '8:00'",
+      {"group session without aula", School(kTemplates + badGroupSessions), {}, "aula"},
+      {"start time '8:00'",
        School(kTemplates),
-       {" 1 de 8:00 a 8:55"},
+       {{"1", "8:00", "8:55"}},
        "Plantilla horaria 'P1', día L (lunes), sesión de orden '1': la hora de inicio (hora_desde) "
        "'8:00' no es una hora válida"_cp1252},
   };
@@ -331,7 +403,7 @@ TEST_F(ImportDriverTest, FailingStepChangesNothing) {
       TemplateChoice choice;
       choice.TemplateCode = "P1";
       choice.Language = kValencian;
-      choice.SessionLines = c.sessionLines;
+      choice.Sessions = c.sessions;
       return choice;
     };
     const ImportResult result = RunItacaToZarbo(state, ui);
@@ -354,11 +426,11 @@ TEST_F(ImportDriverTest, TableHeldByAnotherProgramStopsBeforeAnyStep) {
   const FileLock held = FileLock::Acquire(Table(WorkTable::AsigT), /*exclusive=*/false);
   const std::string withSessions =
       "<horarios_grupo>"
-      "<horario_grupo plantilla=\"\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
+      "<horario_grupo plantilla=\"P1\" grupo=\"1ESOA\" curso=\"C1\" contenido=\"MAT1\" "
       "docente=\"111A\" aula=\"\"/>"
       "</horarios_grupo>";
 
-  const ImportResult result = Run(WriteDocument(School(withSessions)));
+  const ImportResult result = Run(WriteDocument(School(kTemplates + withSessions)));
 
   EXPECT_EQ(result.outcome, JobOutcome::Failed);
   ASSERT_EQ(ui_.errors.size(), 1u);

@@ -76,7 +76,7 @@ Sessions SessionsOf(const XmlDocument& doc, const std::string& onlyTemplate) {
 
 std::unique_ptr<XmlDocument> Load(const fs::path& file) {
   auto doc = std::make_unique<XmlDocument>();
-  EXPECT_TRUE(doc->Load(file)) << doc->LoadError();
+  EXPECT_NO_THROW(doc->Load(file));
   return doc;
 }
 

@@ -1,6 +1,7 @@
 // The run's report: its figures, its text and its file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "text/Cp1252Literal.h"
 #include "text/Error.h"
 #include "xml/XmlDocument.h"
+#include "jobs/ReportModel.h"
 #include "jobs/RunReport.h"
 #include "support/TestSupport.h"
 
@@ -33,6 +35,13 @@ TEST(RunReportTest, TextGroupsEntriesByKindAndReasonInTheirOrder) {
   EXPECT_EQ(report.Reasons(Kind::LeftOut),
             (std::vector<std::pair<std::string, long>>{
                 {"de otra plantilla", 2}, {"clase que no está en el catálogo"_cp1252, 1}}));
+  // The summary's part of a reason: its first items only.
+  EXPECT_EQ(report.Items(Kind::LeftOut, "de otra plantilla", 1),
+            (std::vector<std::string>{"grupo 1ESOA, día 1, orden 1"_cp1252}));
+  EXPECT_EQ(report.Items(Kind::LeftOut, "de otra plantilla", 10).size(), 2u);
+  EXPECT_TRUE(report.Items(Kind::Changed, "de otra plantilla", 10).empty());
+  EXPECT_EQ(report.Facts(),
+            (std::vector<std::pair<std::string, std::string>>{{"Documento", "otro.xml"}}));
   EXPECT_EQ(report.Text(),
             "Informe\r\n"
             "Documento: otro.xml\r\n"
@@ -62,14 +71,13 @@ TEST(RunReportTest, ElementsAreNamedWhenReadFromTheDocumentItKeeps) {
   RunReport report("Informe");
   {
     auto document = std::make_shared<XmlDocument>();
-    ASSERT_TRUE(
+    ASSERT_NO_THROW(
         document->LoadBytes("<h>"
                             "<s grupo=' 1ESOA ' aula='' dia_semana='2' sesion_orden='3' otro='x'/>"
                             "<s aula='Música' grupo='1B'/>"
                             "<s aula='  ' otro='x'/>"
                             "</h>",
-                            "h.xml"))
-        << document->LoadError();
+                            "h.xml"));
     for (const XmlElement& s : document->SelectNodes("/h/s"))
       report.Add(Kind::LeftOut, "de otra plantilla", s, kNaming);
     report.Keep(document);
@@ -105,6 +113,86 @@ TEST(RunReportTest, FileIsUtf8WithOneLineEndEach) {
         << e.what();
     EXPECT_NE(std::string(e.what()).find("informe.txt"), std::string::npos) << e.what();
   }
+}
+
+// The windows show the model and save its text; the batch tool writes the same
+// text. It must be the report's own, whatever the report holds.
+TEST(ReportModelTest, TextIsTheReportsOwn) {
+  static constexpr const char* kNaming[] = {"grupo", "contenido"};
+  auto document = std::make_shared<XmlDocument>();
+  ASSERT_TRUE(document->LoadBytes("<h><s grupo='1A' contenido='MAT'/><s grupo='2B'/></h>", "h.xml"))
+      << document->LoadError();
+  const auto elements = document->SelectNodes("/h/s");
+
+  std::vector<std::function<void(RunReport&)>> fills = {
+      [](RunReport&) {},
+      [](RunReport& r) { r.SetTitle({}); },
+      [](RunReport& r) {
+        r.SetFact("Documento de ITACA", "C:\\centro.xml");
+        r.SetRows("PROFT", 2);
+        r.SetRows("AULAT", 0);
+      },
+      [&](RunReport& r) {
+        // Kinds and reasons interleaved: grouped in the order each first occurred.
+        r.Add(Kind::Changed, "código cambiado"_cp1252, "asignatura ÑU"_cp1252);
+        r.Add(Kind::LeftOut, "de otra plantilla", elements[0], kNaming);
+        r.Add(Kind::Incomplete, "docente desconocido", "grupo 1A, docente 9");
+        r.Add(Kind::LeftOut, "sin grupo", elements[1], kNaming);
+        r.Add(Kind::LeftOut, "de otra plantilla", "grupo 3C");
+        r.Keep(document);
+      },
+  };
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    RunReport report("Informe de prueba");
+    fills[i](report);
+    const ReportModel model(report);
+    EXPECT_EQ(model.Text(), report.Text()) << "caso " << i;
+    long notices = 0;
+    for (Kind kind : {Kind::LeftOut, Kind::Incomplete, Kind::Changed}) {
+      EXPECT_EQ(model.Count(kind), report.Count(kind)) << "caso " << i;
+      notices += report.Count(kind);
+    }
+    EXPECT_EQ(model.Notices(), notices) << "caso " << i;
+  }
+}
+
+TEST(ReportModelTest, GroupsHoldTheirItemsAndOutliveTheDocument) {
+  static constexpr const char* kNaming[] = {"grupo"};
+  RunReport report("Informe");
+  {
+    auto document = std::make_shared<XmlDocument>();
+    ASSERT_TRUE(document->LoadBytes("<h><s grupo='1A'/><s grupo='2B'/></h>", "h.xml"));
+    for (const XmlElement& s : document->SelectNodes("/h/s"))
+      report.Add(Kind::LeftOut, "de otra plantilla", s, kNaming);
+    report.Keep(document);
+  }
+  report.Add(Kind::Incomplete, "aula desconocida", "aula 9");
+  report.Add(Kind::LeftOut, "sin grupo", "grupo 3C");
+  report.Add(Kind::LeftOut, "de otra plantilla", "grupo 4D");
+
+  auto model = std::make_unique<ReportModel>(report);
+  report = RunReport();  // the model is a copy: the report and its document may go
+  ASSERT_EQ(model->Groups().size(), 3u);
+  const auto& groups = model->Groups();
+  EXPECT_EQ(groups[0].kind, Kind::LeftOut);
+  EXPECT_EQ(GroupLine(groups[0]), "de otra plantilla (3)");
+  EXPECT_EQ(groups[0].items, (std::vector<std::string>{"grupo 1A", "grupo 2B", "grupo 4D"}));
+  EXPECT_EQ(GroupLine(groups[1]), "sin grupo (1)");
+  EXPECT_EQ(groups[2].kind, Kind::Incomplete);
+  EXPECT_EQ(groups[2].items, std::vector<std::string>{"aula 9"});
+  EXPECT_EQ(KindLine(Kind::LeftOut, model->Count(Kind::LeftOut)), "Dejado fuera: 4");
+  EXPECT_EQ(KindLine(Kind::Changed, model->Count(Kind::Changed)), "Guardado con cambios: nada");
+}
+
+TEST(ReportModelTest, FileIsTheReportsFile) {
+  test::TempDir dir;
+  RunReport report("Informe");
+  report.SetFact("Idioma", "VALENCIÁ"_cp1252);
+  report.Add(Kind::LeftOut, "aula desconocida", "aula Música"_cp1252);
+  WriteReportFile(report, dir / "informe.txt");
+  WriteReportFile(ReportModel(report), dir / "modelo.txt");
+  EXPECT_EQ(test::ReadFile(dir / "modelo.txt"), test::ReadFile(dir / "informe.txt"));
+  EXPECT_THROW(WriteReportFile(ReportModel(report), dir / "no-existe" / "informe.txt"), Error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/CodePage.h"
+#include "text/Cp1252Literal.h"
 #include "dbf/DbfTable.h"
 #include "text/Error.h"
 #include "zarbowin/TableStore.h"
@@ -128,6 +129,10 @@ TEST(TableStore, MessagesNameTheWorkDirectorysTableNotTheStagingCopy) {
                                  staged + ")"),
             "No se puede escribir en la tabla " + PathText(work / "DIASHORAST.DBF") +
                 ": disco lleno. (" + PathText(work / "DIASHORAST.DBF") + ")");
+  // An old table set aside lies in the staging folder, and is named there.
+  const std::string aside = staged + ".old12_3";
+  EXPECT_EQ(store.InWorkDirNames("PROFT.DBF está en "_cp1252 + aside + "; " + staged),
+            "PROFT.DBF está en "_cp1252 + aside + "; " + PathText(work / "DIASHORAST.DBF"));
 }
 
 }  // namespace

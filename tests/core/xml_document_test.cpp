@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "text/Cp1252Literal.h"
 #include "text/Error.h"
 #include "xml/XmlDocument.h"
+#include "os/PathText.h"
 #include "support/TestSupport.h"
 
 namespace tz {
@@ -31,7 +35,7 @@ constexpr const char* kRooms =
 
 TEST(XmlDocumentPaths, SelectsElementsInDocumentOrder) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml")) << doc.LoadError();
+  ASSERT_NO_THROW(doc.LoadBytes(kRooms, "aulas.xml"));
   EXPECT_EQ(Codes(doc.SelectNodes("/centro/aulas/aula")),
             (std::vector<std::string>{"A1", "A2", "A3"}));
   EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 3u);
@@ -43,7 +47,7 @@ TEST(XmlDocumentPaths, SelectsElementsInDocumentOrder) {
 
 TEST(XmlDocumentPaths, PathsThatMatchNothingGiveNothing) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes(kRooms, "aulas.xml"));
   for (const char* path : {"/centro/grupos/grupo", "/aulas/aula", "/Centro/aulas/aula",
                            "/centro/aulas/aula/codigo", "/centro/aulas/aul"}) {
     EXPECT_TRUE(doc.SelectNodes(path).empty()) << path;
@@ -54,7 +58,7 @@ TEST(XmlDocumentPaths, PathsThatMatchNothingGiveNothing) {
 
 TEST(XmlDocumentPaths, MalformedPathIsAnError) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes(kRooms, "aulas.xml"));
   for (const char* path : {"", "/", "centro/aulas", "/centro//aula", "/centro/"})
     EXPECT_THROW(doc.SelectNodes(path), Error) << path;
 }
@@ -63,7 +67,7 @@ TEST(XmlDocumentPaths, MalformedPathIsAnError) {
 // empty list; everything else reads as before, and a new load starts afresh.
 TEST(XmlDocumentPaths, ReleasedElementsCannotBeSelectedAgain) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes(kRooms, "aulas.xml"));
   doc.Release({"/centro/aulas/aula"});
   for (const char* path : {"/centro/aulas/aula", "/centro/aulas/aula/aula"}) {
     EXPECT_THROW(doc.SelectNodes(path), Error) << path;
@@ -74,7 +78,7 @@ TEST(XmlDocumentPaths, ReleasedElementsCannotBeSelectedAgain) {
   EXPECT_EQ(doc.CountNodes("/centro/aulas/aulas"), 0u);  // a longer name is another path
   EXPECT_EQ(Codes(doc.SelectNodes("/centro/docentes/docente")), std::vector<std::string>{"D1"});
   EXPECT_EQ(doc.SaveToString().find("<aula "), std::string::npos);
-  ASSERT_TRUE(doc.LoadBytes(kRooms, "aulas.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes(kRooms, "aulas.xml"));
   EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 3u);
 }
 
@@ -102,7 +106,7 @@ TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
     const std::string xml =
         Utf8(u8"<centro><aulas><aula nombre=\"") + Utf8(c.stored) + "\"/></aulas></centro>";
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadBytes(xml, "x.xml")) << doc.LoadError();
+    ASSERT_NO_THROW(doc.LoadBytes(xml, "x.xml"));
     const XmlElement room = doc.SelectSingleNode("/centro/aulas/aula");
     EXPECT_EQ(room.Attribute("nombre"), c.read);
   }
@@ -110,7 +114,7 @@ TEST(XmlDocumentAttributes, ValuesComeAsWindows1252) {
 
 TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
   XmlDocument doc;
-  ASSERT_TRUE(
+  ASSERT_NO_THROW(
       doc.LoadBytes("<centro><aulas><aula codigo=\"1\"/><x/><aula codigo=\"2\"/><aula "
                     "nombre=\"sin\"/></aulas></centro>",
                     "x.xml"));
@@ -141,7 +145,7 @@ TEST(XmlDocumentAttributes, MissingAttributeNamesElementPositionAndAttribute) {
 // missing one is the same error as from the element itself.
 TEST(XmlDocumentAttributes, AReaderFindsAttributesInAnyOrder) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes("<s a=' 1 ' b='2' c='3' d='4'/>", "s.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes("<s a=' 1 ' b='2' c='3' d='4'/>", "s.xml"));
   XmlAttributeReader read(doc.DocumentElement());
   std::string seen;
   for (const char* name : {"a", "c", "d", "b", "a", "d", "d", "c"}) seen += read.Trimmed(name);
@@ -166,6 +170,16 @@ TEST(XmlDocumentAttributes, ReadingFromAMissingElementIsAnError) {
   EXPECT_THROW(XmlElement().AppendElement("aula"), Error);
 }
 
+// What loading threw, or nothing when the document loaded.
+std::optional<XmlLoadError> LoadFailure(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const XmlLoadError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
 // "<centro a0="0" a1="1" ..." with `count` attributes, the tag left open.
 std::string ManyAttributes(int count) {
   std::string tag = "<centro";
@@ -174,13 +188,15 @@ std::string ManyAttributes(int count) {
   return tag;
 }
 
-TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
+TEST(XmlDocumentLoad, BadDocumentsThrowAndSayWhy) {
   struct Case {
     const char* name;
     std::string bytes;
     const char* expected;
+    XmlLoadError::Status status = XmlLoadError::Status::NotWellFormed;
   };
   using namespace std::string_literals;
+  constexpr auto kEncoding = XmlLoadError::Status::BadEncoding;
   const Case cases[] = {
       {"empty", "", "no tiene elemento raíz"_cp1252},
       {"blank", "  \r\n\t", "no tiene elemento raíz"_cp1252},
@@ -206,54 +222,95 @@ TEST(XmlDocumentLoad, BadDocumentsGiveFalseAndSayWhy) {
       {"repeated attribute after forty others", ManyAttributes(40) + " a3=\"x\"/>",
        "el elemento centro tiene dos veces el atributo \"a3\""},
       {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><centro/>",
-       "codificación \"EBCDIC-US\" no está admitida"_cp1252},
+       "codificación \"EBCDIC-US\" no está admitida"_cp1252, kEncoding},
       {"invalid UTF-8", "<centro>\n<a n=\"\xC3\x28\"/></centro>",
-       "secuencia UTF-8 no válida en la línea 2"_cp1252},
+       "secuencia UTF-8 no válida en la línea 2"_cp1252, kEncoding},
       {"latin-1 bytes without declaration",
        "<centro n=\"Mar\xED"
        "a\"/>",
-       "secuencia UTF-8 no válida"_cp1252},
-      {"NUL byte", "<centro/>\0"s, "carácter nulo"_cp1252},
+       "secuencia UTF-8 no válida"_cp1252, kEncoding},
+      {"NUL byte", "<centro/>\0"s, "carácter nulo"_cp1252, kEncoding},
       {"UTF-16 declared, 8-bit written", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><centro/>",
-       "no está escrito en UTF-16"_cp1252},
+       "no está escrito en UTF-16"_cp1252, kEncoding},
       {"UTF-16 written, UTF-8 declared",
        "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0'\0U\0T\0F\0-\0\x38\0'\0?\0>\0<\0a\0/\0>\0"s,
-       "declara la codificación \"UTF-8\""_cp1252},
-      {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"_cp1252},
-      {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "UTF-32"},
+       "declara la codificación \"UTF-8\""_cp1252, kEncoding},
+      {"UTF-16 odd length", "\xFF\xFE<\0a\0/\0>"s, "a mitad de un carácter"_cp1252, kEncoding},
+      {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "UTF-32", kEncoding},
       {"UTF-8 mark, latin-1 declared",
-       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "marca de UTF-8"},
-      {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"_cp1252},
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "marca de UTF-8",
+       kEncoding},
+      {"binary", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "carácter nulo"_cp1252, kEncoding},
   };
   for (const Case& c : cases) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadBytes(
+    ASSERT_NO_THROW(doc.LoadBytes(
         "<centro><aulas><aula codigo=\"1\"/><aula codigo=\"2\"/></aulas></centro>", "previo.xml"));
-    EXPECT_FALSE(doc.LoadBytes(c.bytes, "horario.xml")) << c.name;
-    const std::string& error = doc.LoadError();
+    const auto failure = LoadFailure([&] { doc.LoadBytes(c.bytes, "horario.xml"); });
+    ASSERT_TRUE(failure) << c.name;
+    const std::string error = failure->what();
     EXPECT_NE(error.find("\"horario.xml\""), std::string::npos) << c.name << ": " << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(failure->status(), c.status) << c.name;
+    // The description is the fault alone: neither the name nor the place.
+    EXPECT_NE(error.find(failure->description()), std::string::npos) << c.name;
+    EXPECT_EQ(failure->description().find("horario.xml"), std::string::npos) << c.name;
+    EXPECT_EQ(failure->description().find("(línea"_cp1252), std::string::npos) << c.name;
     // A failed load leaves nothing of the previous document.
     EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
     EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 0u) << c.name;
   }
 }
 
+// The place of a fault is the byte where the parser stopped, the line and
+// column in the message counted from it.
+TEST(XmlDocumentLoad, AFaultInTheTextGivesItsOffset) {
+  XmlDocument doc;
+  const auto truncated =
+      LoadFailure([&] { doc.LoadBytes("<centro><aulas><aula codigo=\"1\"/>", "t.xml"); });
+  ASSERT_TRUE(truncated);
+  EXPECT_EQ(truncated->offset(), 32);
+  EXPECT_EQ(truncated->description(),
+            "una etiqueta de cierre no corresponde a la de apertura o el documento está "
+            "incompleto"_cp1252);
+  const auto repeated =
+      LoadFailure([&] { doc.LoadBytes("<centro>\n <aula a=\"1\" a=\"2\"/></centro>", "r.xml"); });
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ(repeated->offset(), 10);  // the "<" of the element
+  // Bytes that are not text have no place in it.
+  const auto undecoded = LoadFailure([&] { doc.LoadBytes("<a n=\"\xC3\x28\"/>", "u.xml"); });
+  ASSERT_TRUE(undecoded);
+  EXPECT_EQ(undecoded->offset(), -1);
+}
+
 TEST(XmlDocumentLoad, ReadsFilesAndNamesTheMissingOnes) {
   test::TempDir dir;
   test::WriteFile(dir / "ok.xml", "<centro codigo=\"1\"/>");
   XmlDocument doc;
-  ASSERT_TRUE(doc.Load(dir / "ok.xml")) << doc.LoadError();
-  EXPECT_EQ(doc.LoadError(), "");
+  ASSERT_NO_THROW(doc.Load(dir / "ok.xml"));
   EXPECT_EQ(doc.DocumentElement().Attribute("codigo"), "1");
 
-  EXPECT_FALSE(doc.Load(dir / "no.xml"));
-  EXPECT_NE(doc.LoadError().find("No se encuentra el documento"), std::string::npos);
-  EXPECT_NE(doc.LoadError().find("no.xml"), std::string::npos);
-  EXPECT_TRUE(doc.DocumentElement().IsNull());
-
-  EXPECT_FALSE(doc.Load(dir.path()));
-  EXPECT_NE(doc.LoadError().find("es una carpeta"), std::string::npos) << doc.LoadError();
+  struct Case {
+    std::filesystem::path file;
+    XmlLoadError::Status status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir / "no.xml", XmlLoadError::Status::NotFound,
+       "No se encuentra el documento \"" + PathText(dir / "no.xml") + "\"."},
+      {dir / "ok.xml" / "x.xml", XmlLoadError::Status::NotFound,
+       "No se encuentra el documento \"" + PathText(dir / "ok.xml" / "x.xml") + "\"."},
+      {dir.path(), XmlLoadError::Status::Folder,
+       "\"" + PathText(dir.path()) + "\" es una carpeta, no un documento."},
+  };
+  for (const Case& c : cases) {
+    const auto failure = LoadFailure([&] { doc.Load(c.file); });
+    ASSERT_TRUE(failure) << c.message;
+    EXPECT_EQ(failure->status(), c.status) << c.message;
+    EXPECT_EQ(failure->what(), c.message);
+    EXPECT_EQ(failure->offset(), -1) << c.message;
+    EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.message;
+  }
 }
 
 // Nothing declared in a DOCTYPE is fetched or expanded: references stay as
@@ -295,13 +352,14 @@ TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
         "<centro><aulas><aula codigo=\"&e;\">&e;</aula><aula codigo=\"2\"/></aulas></centro>";
     const auto start = std::chrono::steady_clock::now();
     XmlDocument doc;
-    const bool loaded = doc.LoadBytes(xml, "dtd.xml");
+    const auto failure = LoadFailure([&] { doc.LoadBytes(xml, "dtd.xml"); });
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.name;
     if (c.refused) {
-      EXPECT_FALSE(loaded) << c.name;
+      ASSERT_TRUE(failure) << c.name;
+      EXPECT_EQ(failure->status(), XmlLoadError::Status::DeclaresEntities) << c.name;
       EXPECT_EQ(
-          doc.LoadError(),
+          std::string(failure->what()),
           "El documento \"dtd.xml\" declara entidades en su DOCTYPE (<!ENTITY ...>), que este "
           "programa no admite: no las expande ni las toma como texto. Quite la declaración "
           "DOCTYPE del documento o pida a ITACA uno nuevo."_cp1252)
@@ -309,7 +367,7 @@ TEST(XmlDocumentLoad, DoctypeIsNeverFollowedAndEntitiesAreRefused) {
       EXPECT_TRUE(doc.DocumentElement().IsNull()) << c.name;
       continue;
     }
-    ASSERT_TRUE(loaded) << c.name << ": " << doc.LoadError();
+    ASSERT_FALSE(failure) << c.name << ": " << failure->what();
     EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("codigo"), "&e;") << c.name;
     EXPECT_EQ(doc.CountNodes("/centro/aulas/aula"), 2u) << c.name;
     std::string text = doc.SelectSingleNode("/centro/aulas/aula").Node().text().get();

@@ -138,7 +138,7 @@ TEST(XmlSaveEncodings, RootIsReplacedAndEverythingElseKept) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.name);
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadBytes(c.prolog + c.root + c.epilog, c.name)) << doc.LoadError();
+    ASSERT_NO_THROW(doc.LoadBytes(c.prolog + c.root + c.epilog, c.name));
     EXPECT_EQ(doc.SelectSingleNode("/centro/aulas/aula").Attribute("nombre"), "Aula Música"_cp1252);
 
     ReplaceRoot(doc);
@@ -159,7 +159,7 @@ TEST(XmlSaveEncodings, RootIsReplacedAndEverythingElseKept) {
     EXPECT_EQ(value, Utf8(u8"Institut – Algemesí €"));
 
     XmlDocument again;
-    ASSERT_TRUE(again.Load(file)) << again.LoadError();
+    ASSERT_NO_THROW(again.Load(file));
     EXPECT_EQ(again.DocumentElement().Attribute("denominacion"), "Institut – Algemesí €"_cp1252);
     EXPECT_EQ(again.CountNodes("/centro/horarios_grupo/horario_grupo"), 1u);
     EXPECT_EQ(again.CountNodes("/centro/aulas/aula"), 0u);
@@ -224,7 +224,7 @@ TEST(XmlSaveAttributes, AwkwardValuesComeBackUnchanged) {
   EXPECT_EQ(RunCommand("xmllint --noout '" + (dir / "v.xml").string() + "' 2>&1", &lint), 0)
       << lint;
   XmlDocument again;
-  ASSERT_TRUE(again.Load(dir / "v.xml")) << again.LoadError();
+  ASSERT_NO_THROW(again.Load(dir / "v.xml"));
   const std::vector<XmlElement> read = again.SelectNodes("/centro/v");
   ASSERT_EQ(read.size(), std::size(values));
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].Attribute("valor"), values[i]);
@@ -327,7 +327,7 @@ TEST(XmlSaveFile, ReadOnlyFolderLeavesTargetUntouched) {
 TEST(XmlSaveFile, ADocumentWithoutRootIsNotWritten) {
   test::TempDir dir;
   XmlDocument doc;
-  ASSERT_TRUE(doc.LoadBytes("<?xml version=\"1.0\"?><centro/>", "x.xml"));
+  ASSERT_NO_THROW(doc.LoadBytes("<?xml version=\"1.0\"?><centro/>", "x.xml"));
   doc.RemoveDocumentElement();
   EXPECT_THROW(doc.SaveToString(), Error);
   EXPECT_THROW(doc.Save(dir / "salida.xml"), Error);

@@ -8,7 +8,8 @@
 //   QCOMPARE(script.log.last(), "message: Proceso finalizado");
 //
 // Log entries: "file: <answer>", "message: <text>", "error: <text>",
-// "confirm: <text>", "template: <mode>", "unknown: <class>".
+// "confirm: <text>", "template: <mode>", "report: <title>", "saved: <file>",
+// "unknown: <class>".
 #pragma once
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/ReportWindow.h"
 #include "app/TemplateDialog.h"
 
 class ModalScript : public QObject {
@@ -38,6 +40,12 @@ class ModalScript : public QObject {
   // closed by "Continuar" (or by its close box when closeBox is set).
   std::function<void(TemplateDialog&)> templateDialog;
   bool closeTemplateWithCloseBox = false;
+  // "Ver informe…" rather than "Aceptar" in the "Proceso finalizado" box.
+  bool openReport = false;
+  // Runs on the report window when it opens; it is then closed by "Cerrar",
+  // after "Guardar…" has saved it as saveReportAs when that is set.
+  std::function<void(ReportWindow&)> reportWindow;
+  std::optional<QString> saveReportAs;
 
   QStringList log;
 
@@ -70,6 +78,8 @@ class ModalScript : public QObject {
         dialog->close();
       else
         dialog->findChild<QPushButton*>(QStringLiteral("BitBtnContinuar"))->click();
+    } else if (auto* report = qobject_cast<ReportWindow*>(modal)) {
+      AnswerReport(*report);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Done(modal);
       AnswerBox(*box);
@@ -89,6 +99,7 @@ class ModalScript : public QObject {
       lastFileDialogNameWidth = view ? view->header()->sectionSize(0) : 0;
       lastFileDialogButtons.clear();
       for (auto* b : fileDialog->findChildren<QPushButton*>()) lastFileDialogButtons << b->text();
+      savePending_ = false;
       if (answer) {
         fileAnswer_ = *answer;
         TypeFileName(fileDialog);
@@ -101,6 +112,29 @@ class ModalScript : public QObject {
                  .arg(QString::fromLatin1(modal->metaObject()->className()));
       modal->close();
     }
+  }
+
+  // The report window stays up while its save dialog runs over it, so it is
+  // answered in steps: looked at, saved, closed.
+  void AnswerReport(ReportWindow& report) {
+    if (&report != reportSeen_.data()) {
+      reportSeen_ = &report;
+      log << QStringLiteral("report: %1").arg(report.windowTitle());
+      if (reportWindow) reportWindow(report);
+      if (saveReportAs) {
+        files.push_front(*saveReportAs);
+        log << QStringLiteral("saved: %1").arg(*saveReportAs);
+        saveReportAs.reset();
+        // Clicked from the event loop: the save dialog must not open inside this poll.
+        QMetaObject::invokeMethod(report.findChild<QPushButton*>(QStringLiteral("ReportSave")),
+                                  &QPushButton::click, Qt::QueuedConnection);
+        savePending_ = true;
+        return;
+      }
+    }
+    if (savePending_) return;
+    Done(&report);
+    report.findChild<QPushButton*>(QStringLiteral("ReportClose"))->click();
   }
 
   void TypeFileName(QFileDialog* dialog) {
@@ -126,8 +160,8 @@ class ModalScript : public QObject {
     log << QStringLiteral("%1: %2").arg(error ? "error" : "message", box.text());
     lastBoxTitle = box.windowTitle();
     lastBoxButtons = buttons;
-    lastBoxDetails = box.detailedText();
-    Click(box, QStringLiteral("Aceptar"));
+    const QString report = QStringLiteral("Ver informe…");
+    Click(box, openReport && buttons.contains(report) ? report : QStringLiteral("Aceptar"));
   }
 
   static void Click(QMessageBox& box, const QString& text) {
@@ -144,7 +178,6 @@ class ModalScript : public QObject {
  public:
   QString lastBoxTitle;
   QStringList lastBoxButtons;
-  QString lastBoxDetails;  // the box's details part (the run's report)
   QStringList lastConfirmButtons;
   QString lastFileDialogTitle;
   QStringList lastFileDialogFilters;
@@ -156,6 +189,8 @@ class ModalScript : public QObject {
  private:
   QTimer timer_;
   QPointer<QWidget> answered_;
+  QPointer<ReportWindow> reportSeen_;
+  bool savePending_ = false;  // the report's save dialog is yet to come
   std::optional<QString> fileAnswer_;
   // TZ_MODAL_TRACE=1 prints every answered dialog, to see where a test waits.
   bool trace_ = qEnvironmentVariableIsSet("TZ_MODAL_TRACE");

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "GuiFixtures.h"
 #include "ModalScript.h"
 #include "app/HelpWindow.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
+#include "app/ReportWindow.h"
 #include "app/UiText.h"
 #include "app/TemplateDialog.h"
 
@@ -27,7 +29,7 @@ bool Save(QWidget& widget, const QString& file) {
 }
 
 bool SaveMainWindow(const QStringList& parameters, const QString& file) {
-  MainFormOptions options;
+  MainWindowOptions options;
   options.parameters = parameters;
   options.programDir = QDir::tempPath();
   // The look inside ZarboWin's window, without a ZarboWin to live in.
@@ -35,15 +37,15 @@ bool SaveMainWindow(const QStringList& parameters, const QString& file) {
     w.setWindowFlags(w.windowFlags() | Qt::FramelessWindowHint);
     return true;
   };
-  TMForm form(options);
+  MainWindow form(options);
   return Save(form, file);
 }
 
 // After a finished ITACA -> ZarboWin run: the buttons disabled and the line saying so.
 bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
-  MainFormOptions options;
+  MainWindowOptions options;
   options.programDir = QDir::tempPath();
-  TMForm form(options);
+  MainWindow form(options);
   QTemporaryDir work;
   form.State().WorkDir = work.path().toStdString();
   form.show();
@@ -57,10 +59,47 @@ bool SaveFinishedWindow(const tz::MainState& state, const QString& file) {
   return Save(form, file);
 }
 
+// The report window after a run of `state`'s document, its first group opened.
+// The document and the work folder go where a school might keep them, so that
+// the picture shows no build folders.
+bool SaveReportWindow(const tz::MainState& state, const QString& file) {
+  QDir home(QDir(QDir::tempPath()).filePath(QStringLiteral("jefatura")));
+  home.removeRecursively();
+  const QString document = home.filePath(QStringLiteral("horarios/centro.xml"));
+  const QString work = home.filePath(QStringLiteral("ZTEMP"));
+  if (!QDir().mkpath(home.filePath(QStringLiteral("horarios"))) || !QDir().mkpath(work) ||
+      !QFile::copy(QFile::decodeName(state.XmlFileName.c_str()), document))
+    return false;
+  MainWindowOptions options;
+  options.programDir = QDir::tempPath();
+  MainWindow form(options);
+  form.State().WorkDir = work.toStdString();
+  form.show();
+  ModalScript script;
+  script.files.push_back(document);
+  script.confirmations = {false, true};  // as the batch tool answers
+  script.openReport = true;
+  bool saved = false;
+  script.reportWindow = [&](ReportWindow& report) {
+    auto* tree = report.findChild<QTreeWidget*>(QStringLiteral("ReportGroups"));
+    if (QTreeWidgetItem* heading = tree->topLevelItem(0); heading && heading->childCount() > 0)
+      heading->child(0)->setExpanded(true);
+    saved = Save(report, file);
+  };
+  form.findChild<QPushButton*>(QStringLiteral("BExportar"))->click();
+  if (!saved) std::fprintf(stderr, "%s\n", qPrintable(script.log.join('\n')));
+  home.removeRecursively();
+  return saved;
+}
+
 bool SaveTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
                         const QString& file, std::string* firstCode = nullptr) {
   tz::XmlDocument doc;
-  if (!doc.Load(state.XmlFileName)) return false;
+  try {
+    doc.Load(state.XmlFileName);
+  } catch (const tz::Error&) {
+    return false;
+  }
   TemplateDialog dialog(mode, state, doc);
   dialog.show();
   if (!QTest::qWaitFor([&] { return dialog.Activated(); }, 5000)) return false;
@@ -112,6 +151,7 @@ int main(int argc, char** argv) {
   ok &= SaveTemplateDialog(tz::TemplateDialogMode::ZarboToItaca, state,
                            out.filePath("plantillas-zarbowin-a-itaca.png"));
   ok &= SaveFinishedWindow(state, out.filePath("ventana-terminada.png"));
+  ok &= SaveReportWindow(state, out.filePath("informe.png"));
   ok &= SaveHelpWindow(QStringLiteral("itaca-a-zarbowin.html"), out.filePath("ayuda.png"));
   return ok ? 0 : 1;
 }

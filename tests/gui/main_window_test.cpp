@@ -14,7 +14,7 @@
 
 #include "ModalScript.h"
 #include "app/HelpWindow.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/UiText.h"
 
 namespace {
@@ -39,9 +39,9 @@ class MainWindowTest : public QObject {
   QTemporaryDir programDir_;
   EmbedCall embed_;
 
-  MainFormOptions Options(const QStringList& parameters, bool embedSucceeds = true) {
+  MainWindowOptions Options(const QStringList& parameters, bool embedSucceeds = true) {
     embed_ = {};
-    MainFormOptions options;
+    MainWindowOptions options;
     options.parameters = parameters;
     options.programDir = programDir_.path();
     options.embed = [this, embedSucceeds](QWidget&, std::uint64_t handle, QString* why) {
@@ -59,7 +59,7 @@ class MainWindowTest : public QObject {
   void init() { QFile::remove(IniFile()); }
 
   void designedLayout() {
-    TMForm form(Options({}));
+    MainWindow form(Options({}));
     QCOMPARE(form.windowTitle(),
              QStringLiteral("Exportar e importar datos entre ZarboWin e ITACA"));
     QCOMPARE(form.size(), QSize(632, 266));
@@ -141,7 +141,7 @@ class MainWindowTest : public QObject {
   }
 
   void languageBoxFeedsTheState() {
-    TMForm form(Options({}));
+    MainWindow form(Options({}));
     auto* combo = form.findChild<QComboBox*>("ComboBoxValCast");
     combo->setCurrentIndex(1);
     QCOMPARE(form.State().TextLanguage, std::string("CASTELLANO"));
@@ -202,7 +202,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, message);
 
     ModalScript script;
-    TMForm form(Options(parameters));
+    MainWindow form(Options(parameters));
     form.show();
     QCOMPARE(script.log.join('|'), message);
     if (!message.isEmpty()) {
@@ -239,7 +239,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, button);
     QFETCH(int, key);
     ModalScript script;  // cancels the file dialog, answers the boxes
-    TMForm form(Options({}));
+    MainWindow form(Options({}));
     form.show();
     auto* target = form.findChild<QPushButton*>(button);
     QSignalSpy clicked(target, &QPushButton::clicked);
@@ -250,7 +250,7 @@ class MainWindowTest : public QObject {
 
   void failedEmbeddingIsReportedAndTheWindowStaysStandalone() {
     ModalScript script;
-    TMForm form(Options({"importar", "FFFF"}, false));
+    MainWindow form(Options({"importar", "FFFF"}, false));
     QCOMPARE(script.log, QStringList{"error: No existe la ventana"});
     QVERIFY(!form.Embedded());
     QVERIFY(form.State().HostMode);
@@ -275,7 +275,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, runStatus);
     QFETCH(QString, written);
     ModalScript script;
-    TMForm form(Options(parameters));
+    MainWindow form(Options(parameters));
     form.show();
     form.State().RunStatus = runStatus;
     form.findChild<QPushButton*>("BClose")->click();
@@ -289,7 +289,7 @@ class MainWindowTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=1\nOtro=2\n");
     }
-    TMForm form(Options({"importar", "1A2B"}));
+    MainWindow form(Options({"importar", "1A2B"}));
     form.show();
     form.close();
     QCOMPARE(
@@ -297,12 +297,30 @@ class MainWindowTest : public QObject {
         QStringLiteral("[Rutas]\nDatos=C:\\ZTEMP\n[transformadores]\nTransformado=0\nOtro=2\n"));
   }
 
+  // ZarboWin must learn when the outcome could not be left for it.
+  void closeSaysWhenTheSettingsFileCannotBeWritten() {
+    QVERIFY(QDir(programDir_.path()).mkdir("Zarbowin.ini"));
+    ModalScript script;
+    {
+      MainWindow form(Options({"importar", "1A2B"}));
+      form.show();
+      form.close();
+    }
+    QVERIFY(QDir(programDir_.path()).rmdir("Zarbowin.ini"));
+    QCOMPARE(
+        script.log,
+        QStringList{"error: No se ha podido guardar el resultado en " +
+                    QDir::toNativeSeparators(IniFile()) +
+                    ": es una carpeta.\nZarboWin no sabrá cómo ha terminado la transformación."});
+    QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
+  }
+
   // "F1 Ayuda" shows the contents; F1 the topic of the focused control's context.
   void helpOpensTheContentsAndTheFocusedControlsTopic() {
     ModalScript script;
-    MainFormOptions options = Options({});
+    MainWindowOptions options = Options({});
     options.helpDir = QStringLiteral(TZ_HELP_DIR);
-    TMForm form(options);
+    MainWindow form(options);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -360,7 +378,7 @@ class MainWindowTest : public QObject {
 
   void missingHelpIsSaid() {
     ModalScript script;
-    TMForm form(Options({}));  // nothing beside the program
+    MainWindow form(Options({}));  // nothing beside the program
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

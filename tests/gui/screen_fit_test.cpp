@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "GuiFixtures.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
@@ -58,9 +58,9 @@ class ScreenFitTest : public QObject {
   }
 
   void mainWindow() {
-    MainFormOptions options;
+    MainWindowOptions options;
     options.programDir = dir_.path();
-    TMForm form(options);
+    MainWindow form(options);
     form.show();
     CheckPlaced(form, QPoint(194, 167));
   }
@@ -75,7 +75,7 @@ class ScreenFitTest : public QObject {
     state.XmlFileName = dir_.filePath("centro.xml").toStdString();
     state.WorkDir = dir_.path().toStdString();
     tz::XmlDocument doc;
-    QVERIFY(doc.Load(state.XmlFileName));
+    doc.Load(state.XmlFileName);
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());

@@ -73,7 +73,7 @@ class TemplateDialogTest : public QObject {
     f.close();
     state_.XmlFileName = root / "centro.xml";
     state_.WorkDir = root;
-    QVERIFY(doc_.Load(state_.XmlFileName));
+    doc_.Load(state_.XmlFileName);
   }
 
   void designedLayout() {
@@ -218,7 +218,7 @@ class TemplateDialogTest : public QObject {
     // Blanks around a typed code do not count: " P1 " is P1.
     QCOMPARE(QString::fromStdString(choice.TemplateShift), QStringLiteral("M"));
     QCOMPARE(QString::fromStdString(choice.Language), QStringLiteral("CASTELLANO"));
-    QCOMPARE(choice.SessionLines.size(), static_cast<std::size_t>(kP1Lines.size()));
+    QCOMPARE(ToQt(tz::SessionLines(choice.Sessions)), kP1Lines);
   }
 
   // The dialog has no cancel: Escape, wherever the focus is, leaves it open
@@ -274,7 +274,7 @@ class TemplateDialogTest : public QObject {
     QCOMPARE(Text(dialog, "LabelTurno"), QStringLiteral("T"));
     dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
     QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
-    QCOMPARE(ToQt(dialog.Choice().SessionLines), QStringList{" 1 de 15:00 a 15:55"});
+    QCOMPARE(dialog.Choice().Sessions, (std::vector<tz::TemplateSession>{{"1", "15:00", "15:55"}}));
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
   }
 
@@ -282,6 +282,9 @@ class TemplateDialogTest : public QObject {
     std::filesystem::remove(state_.WorkDir / "DIASHORAST.DBF");
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ZarboToItaca, state_, doc_);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
     QCOMPARE(script.log.size(), 1);
@@ -297,16 +300,78 @@ class TemplateDialogTest : public QObject {
     QCOMPARE(dialog.Choice().TemplateShift, std::string("-"));
   }
 
-  // A code the document lacks is refused: the dialog says so and stays open.
+  // A code the document lacks is refused, by "Continuar" and by the close box
+  // alike: the dialog says so and stays open.
+  void unknownCodeKeepsTheDialogOpen_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Continuar") << false;
+    QTest::newRow("close box") << true;
+  }
+
   void unknownCodeKeepsTheDialogOpen() {
+    QFETCH(bool, closeBox);
     ModalScript script;
     TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state_, doc_);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
     dialog.show();
     QTRY_VERIFY(dialog.Activated());
+    const auto close = [&] {
+      if (closeBox)
+        dialog.close();
+      else
+        dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    };
     Type(Combo(dialog, "ComboBoxPlantilla"), "P9");
-    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    close();
     QCOMPARE(script.log.size(), 1);
     QVERIFY2(script.log[0].startsWith("error: La plantilla horaria 'P9' no est"),
+             qPrintable(script.log[0]));
+    QVERIFY(dialog.isVisible());
+    Type(Combo(dialog, "ComboBoxPlantilla"), "P2");
+    close();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(script.log.size(), 1);
+    QCOMPARE(dialog.Choice().TemplateCode, std::string("P2"));
+  }
+
+  // A session that cannot be a time slot (an order of three characters) is
+  // refused as an unknown code is: the dialog says which and stays open.
+  void unusableSessionKeepsTheDialogOpen() {
+    const std::filesystem::path file =
+        std::filesystem::path(dir_.path().toStdString()) / "orden.xml";
+    {
+      QFile f(QString::fromStdString(file.string()));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(
+          "<centro><plantillas_horario>"
+          "<plantilla_horario codigo=\"P1\" descripcion_val=\"A\" descripcion_cas=\"A\" "
+          "turno=\"M\"/>"
+          "<plantilla_horario codigo=\"P2\" descripcion_val=\"B\" descripcion_cas=\"B\" "
+          "turno=\"T\"/></plantillas_horario><sesiones_horario>"
+          "<sesion_horario plantilla=\"P1\" dia_semana=\"L\" sesion_orden=\"100\" "
+          "hora_desde=\"08:00\" hora_hasta=\"08:55\"/>"
+          "<sesion_horario plantilla=\"P2\" dia_semana=\"L\" sesion_orden=\"1\" "
+          "hora_desde=\"15:00\" hora_hasta=\"15:55\"/>"
+          "</sesiones_horario></centro>");
+    }
+    tz::MainState state = state_;
+    state.XmlFileName = file;
+    tz::XmlDocument doc;
+    doc.Load(file);
+    ModalScript script;
+    TemplateDialog dialog(tz::TemplateDialogMode::ItacaToZarbo, state, doc);
+    // Shown without modality, so that the script answers its message boxes and
+    // never the dialog itself, which this test drives.
+    dialog.setModal(false);
+    dialog.show();
+    QTRY_VERIFY(dialog.Activated());
+    QCOMPARE(Lines(dialog), QStringList{"100 de 08:00 a 08:55"});
+    dialog.findChild<QPushButton*>("BitBtnContinuar")->click();
+    QCOMPARE(script.log.size(), 1);
+    QVERIFY2(script.log[0].startsWith("error: Plantilla horaria 'P1'") &&
+                 script.log[0].contains("'100': el orden (sesion_orden) debe ser un n"),
              qPrintable(script.log[0]));
     QVERIFY(dialog.isVisible());
     Type(Combo(dialog, "ComboBoxPlantilla"), "P2");

@@ -13,7 +13,7 @@
 
 #include "GuiFixtures.h"
 #include "ModalScript.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/SpanishTranslations.h"
 #include "app/UiText.h"
 
@@ -38,18 +38,18 @@ class WindowJobsTest : public QObject {
                                        : QStringLiteral("(no existe)");
   }
 
-  std::unique_ptr<TMForm> Window(const QStringList& parameters) {
-    MainFormOptions options;
+  std::unique_ptr<MainWindow> Window(const QStringList& parameters) {
+    MainWindowOptions options;
     options.parameters = parameters;
     options.programDir = Program();
     options.embed = [](QWidget&, std::uint64_t, QString*) { return true; };
-    auto form = std::make_unique<TMForm>(options);
+    auto form = std::make_unique<MainWindow>(options);
     form->State().WorkDir = Work();
     form->show();
     return form;
   }
 
-  static QPushButton* Button(TMForm& form, const char* name) {
+  static QPushButton* Button(MainWindow& form, const char* name) {
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
   }
 
@@ -87,15 +87,8 @@ class WindowJobsTest : public QObject {
     QCOMPARE(script.lastFileDialogFilters, QStringList{"*.xml"});
     QCOMPARE(script.lastFileDialogSuffix, QStringLiteral("xml"));
     QCOMPARE(script.lastBoxTitle, QStringLiteral("DozadEravevUvadu"));
-    // "Proceso finalizado" as before, with the run's report in its details part.
-    QVERIFY2(script.lastBoxButtons.contains("Aceptar"),
-             qPrintable(script.lastBoxButtons.join('|')));
-    QCOMPARE(script.lastBoxButtons.size(), 2);  // and the details button
-    QVERIFY2(script.lastBoxDetails.startsWith(
-                 QStringLiteral("Informe de la transformación de ITACA a ZarboWin\n")),
-             qPrintable(script.lastBoxDetails));
-    QVERIFY2(script.lastBoxDetails.contains(QStringLiteral("Tablas escritas en: ")),
-             qPrintable(script.lastBoxDetails));
+    // Nothing left out of the small school: the plain box, no report offered.
+    QCOMPARE(script.lastBoxButtons, QStringList{"Aceptar"});
     if (!script.log.filter("confirm:").isEmpty())
       QCOMPARE(script.lastConfirmButtons, (QStringList{"&Si", "&No"}));
 

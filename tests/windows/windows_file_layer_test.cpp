@@ -68,6 +68,16 @@ std::string OpenError(const fs::path& file, OpenMode mode) {
   return "";
 }
 
+// What Pack threw, or the empty text when it did its work.
+std::string PackError(DbfTable& t) {
+  try {
+    t.Pack();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
 std::string School(std::uint64_t seed) {
   tools::GeneratorOptions options;
   options.factor = 0.1;
@@ -113,9 +123,9 @@ TEST_F(WindowsLocks, OpensInOneProcessExcludeEachOther) {
   a.Append();
   a.Post();
   a.Delete();
-  EXPECT_EQ(a.Pack(), HeldByAnotherProgramMessage(file_)) << "b still has the table";
+  EXPECT_EQ(PackError(a), HeldByAnotherProgramMessage(file_)) << "b still has the table";
   b.Close();
-  EXPECT_EQ(a.Pack(), "");
+  EXPECT_EQ(PackError(a), "");
   EXPECT_EQ(OpenError(file_, OpenMode::Shared), "") << "the lock is shared again after Pack";
   a.Close();
 
@@ -163,11 +173,11 @@ TEST_F(WindowsLocks, PackWaitsForNoOtherProcessAndZarboWinCannotOpenAHeldTable) 
   {
     Holder other(file_, L"shared");
     ASSERT_TRUE(other.holds());
-    EXPECT_EQ(t.Pack(), HeldByAnotherProgramMessage(file_));
+    EXPECT_EQ(PackError(t), HeldByAnotherProgramMessage(file_));
     EXPECT_EQ(t.RowCount(), 1);
   }
   EXPECT_FALSE(Holder(file_, L"deny-all").holds()) << "ZarboWin opened a table a conversion holds";
-  EXPECT_EQ(t.Pack(), "");
+  EXPECT_EQ(PackError(t), "");
   t.Close();
   EXPECT_EQ(ReadRows(file_).size(), 1u);
 
@@ -290,7 +300,7 @@ TEST(WindowsJobs, DocumentPathWithAccentsAndBlanks) {
   ASSERT_EQ(result.outcome, JobOutcome::Finished) << (ui.errors.empty() ? "" : ui.errors.back());
   EXPECT_EQ(result.outputFile, folder / "ResultadoDivavahorari 2026.xml");
   XmlDocument written;
-  EXPECT_TRUE(written.Load(result.outputFile)) << written.LoadError();
+  EXPECT_NO_THROW(written.Load(result.outputFile));
   fs::remove(result.outputFile);
 
   const fs::path tool = test::BuildProgram("cli/transzarbo.exe");

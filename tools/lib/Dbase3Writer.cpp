@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "dbf/DbfFormat.h"
 #include "text/CodePage.h"
 #include "text/Cp1252Literal.h"
 #include "text/Error.h"
@@ -16,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace tz::tools {
 namespace {
-
-constexpr unsigned char kDbase3 = 0x03;
-constexpr unsigned char kWindowsAnsi = 0x03;  // language driver: code page 1252
 
 void PutLe(std::string& out, std::size_t at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -34,26 +32,27 @@ bool IsInteger(const std::string& text) {
 }
 
 std::string Header(const std::vector<Dbase3Field>& fields, std::size_t rowCount, int recordLength) {
-  const std::size_t headerLength = 32 + 32 * fields.size() + 1;
+  const std::size_t headerLength =
+      dbf::kXbaseDescriptorStart + dbf::kXbaseDescriptorSize * fields.size() + 1;
   std::string header(headerLength, '\0');
-  header[0] = static_cast<char>(kDbase3);
+  header[dbf::kVersionOffset] = static_cast<char>(dbf::kDbase3Version);
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);
-  header[1] = static_cast<char>(local.tm_year % 256);
-  header[2] = static_cast<char>(local.tm_mon + 1);
-  header[3] = static_cast<char>(local.tm_mday);
-  PutLe(header, 4, static_cast<std::uint32_t>(rowCount), 4);
-  PutLe(header, 8, static_cast<std::uint32_t>(headerLength), 2);
-  PutLe(header, 10, static_cast<std::uint32_t>(recordLength), 2);
-  header[29] = static_cast<char>(kWindowsAnsi);
+  header[dbf::kDateOffset] = static_cast<char>(local.tm_year % 256);
+  header[dbf::kDateOffset + 1] = static_cast<char>(local.tm_mon + 1);
+  header[dbf::kDateOffset + 2] = static_cast<char>(local.tm_mday);
+  PutLe(header, dbf::kCountOffset, static_cast<std::uint32_t>(rowCount), 4);
+  PutLe(header, dbf::kHeaderLengthOffset, static_cast<std::uint32_t>(headerLength), 2);
+  PutLe(header, dbf::kRecordLengthOffset, static_cast<std::uint32_t>(recordLength), 2);
+  header[dbf::kLanguageDriverOffset] = static_cast<char>(dbf::kDbase3WindowsAnsiId);
   for (std::size_t f = 0; f < fields.size(); ++f) {
-    const std::size_t at = 32 + 32 * f;
+    const std::size_t at = dbf::kXbaseDescriptorStart + dbf::kXbaseDescriptorSize * f;
     header.replace(at, fields[f].name.size(), fields[f].name);
-    header[at + 11] = fields[f].type;
-    header[at + 16] = static_cast<char>(fields[f].width);
+    header[at + dbf::kXbaseTypeAt] = fields[f].type;
+    header[at + dbf::kXbaseLengthAt] = static_cast<char>(fields[f].width);
   }
-  header[headerLength - 1] = '\x0D';
+  header[headerLength - 1] = dbf::kTerminator;
   return header;
 }
 
@@ -64,8 +63,9 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
   const std::string where = "la tabla " + PathText(file);
   int recordLength = 1;
   for (const Dbase3Field& field : fields) {
-    if (field.name.empty() || field.name.size() > 10 || (field.type != 'C' && field.type != 'N') ||
-        field.width < 1 || field.width > 254)
+    if (field.name.empty() || field.name.size() >= dbf::kXbaseNameSize ||
+        (field.type != 'C' && field.type != 'N') || field.width < 1 ||
+        field.width > dbf::kMaxCharacterWidth)
       throw Error("Definición no válida del campo '"_cp1252 + field.name + "' de " + where + ".");
     recordLength += field.width;
   }
@@ -79,7 +79,7 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
                   " tiene " + IntToStr(static_cast<long long>(row.size())) +
                   " valores y la tabla " + IntToStr(static_cast<long long>(fields.size())) +
                   " campos.");
-    bytes += ' ';  // not deleted
+    bytes += dbf::kLiveFlag;
     for (std::size_t f = 0; f < fields.size(); ++f) {
       const Dbase3Field& field = fields[f];
       const auto width = static_cast<std::size_t>(field.width);
@@ -96,7 +96,7 @@ void WriteDbase3(const fs::path& file, const std::vector<Dbase3Field>& fields,
       }
     }
   }
-  bytes += '\x1A';
+  bytes += dbf::kEndOfFile;
 
   fs::path temporary = file;
   temporary += ".tmp";

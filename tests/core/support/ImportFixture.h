@@ -38,7 +38,7 @@ struct ImportFixture {
   ImportFixture() { state.WorkDir = dir.path(); }
 
   void LoadDoc(const std::string& xmlBytes) {
-    ASSERT_TRUE(doc.LoadBytes(xmlBytes, "prueba.xml")) << doc.LoadError();
+    ASSERT_NO_THROW(doc.LoadBytes(xmlBytes, "prueba.xml"));
   }
 
   // Every row of a table as this run sees it (its new version when it created it).

@@ -49,6 +49,16 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
+bool CloseToWriting(const fs::path& folder) {
+  const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(folder, write, fs::perm_options::remove);
+  const fs::path probe = folder / "~prueba";
+  if (!std::ofstream(probe)) return true;
+  fs::remove(probe);
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  return false;
+}
+
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {

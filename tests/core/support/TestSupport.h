@@ -14,6 +14,7 @@
 #include "dbf/DbfTable.h"
 #include "frontend/MainState.h"
 #include "frontend/UserInterface.h"
+#include "jobs/ReportModel.h"
 
 namespace tz::test {
 
@@ -32,6 +33,11 @@ class TempDir {
 std::string Utf8(std::u8string_view text);
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+
+// Takes the right to write in `folder` away and says whether that binds this
+// process: not the superuser, nor Windows, where a folder's read-only mark
+// lets files be made in it (the folder is then left as it was).
+bool CloseToWriting(const std::filesystem::path& folder);
 
 // Every file of a folder (recursively) with its bytes, to prove that nothing changed.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
@@ -71,7 +77,8 @@ class ScriptedUi : public UserInterface {
       templateDialog;
 
   std::vector<std::string> messages;   // ShowMessage texts, ShowFinished's included
-  std::vector<std::string> details;    // the details part of each ShowFinished
+  std::vector<std::string> reports;    // the report's text given to each ShowFinished
+  std::vector<long> notices;           // and its count of entries
   std::vector<std::string> errors;     // ShowError texts
   std::vector<std::string> questions;  // Confirm texts
   std::vector<Question> asked;         // what each of them asks
@@ -80,9 +87,10 @@ class ScriptedUi : public UserInterface {
 
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowFinished(const std::string& text, const DetailsText& detailText) override {
+  void ShowFinished(const std::string& text, const FinishedReport& report) override {
     messages.push_back(text);
-    details.push_back(detailText());
+    reports.push_back(report.model ? report.model()->Text() : std::string());
+    notices.push_back(report.notices);
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool Confirm(Question question, const std::string& text) override;

@@ -1,4 +1,4 @@
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,26 +10,24 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
-#include <exception>
+#include <string>
+#include <vector>
 
 #include "app/DesignWidgets.h"
 #include "app/GradientPanel.h"
 #include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/ReportWindow.h"
 #include "app/ScreenFit.h"
 #include "app/TemplateDialog.h"
 #include "app/UiText.h"
 #include "app/WindowEmbedding.h"
-#include "zarbowin/ProfileWriter.h"
-#include "export/ZarboToItaca.h"
 #include "help/HelpTopics.h"
-#include "import/ItacaToZarbo.h"
 
 namespace {
 
@@ -49,6 +47,12 @@ QLabel* AddWrappedLabel(QWidget* parent, const char* name, const QString& text, 
   return label;
 }
 
+MainWindowOptions WithDefaults(MainWindowOptions options) {
+  if (!options.embed) options.embed = EmbedInForeignWindow;
+  if (options.programDir.isEmpty()) options.programDir = QCoreApplication::applicationDirPath();
+  return options;
+}
+
 QPushButton* AddOkButton(QWidget* parent, const char* name, int x, int y) {
   QPushButton* button = ui::AddButton(parent, name, QStringLiteral("Aceptar"), x, y, 89, 25);
   button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -57,26 +61,21 @@ QPushButton* AddOkButton(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
-TMForm::TMForm(MainFormOptions options, QWidget* parent)
+MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      options_(std::move(options)) {
-  if (!options_.embed) options_.embed = EmbedInForeignWindow;
-  if (options_.programDir.isEmpty()) options_.programDir = QCoreApplication::applicationDirPath();
+      options_(WithDefaults(std::move(options))),
+      controller_(*this, QFile::encodeName(options_.programDir).toStdString()) {
   BuildLayout();
   FormCreate();
 }
 
-TMForm::~TMForm() {
+MainWindow::~MainWindow() {
   while (waitCursorDepth_ > 0) SetWaitCursor(false);
 }
 
-QString TMForm::SettingsFile() const {
-  return QDir(options_.programDir).filePath(ui::kSettingsFileName);
-}
-
-void TMForm::BuildLayout() {
+void MainWindow::BuildLayout() {
   setObjectName(QStringLiteral("MForm"));
   setWindowTitle(QStringLiteral("Exportar e importar datos entre ZarboWin e ITACA"));
   setFont(ui::DesignFont(QStringLiteral("MS Sans Serif"), 8));
@@ -122,7 +121,6 @@ void TMForm::BuildLayout() {
                            QStringLiteral("Transformación terminada. Para hacer la otra, pulse "
                                           "«Salir» y vuelva a abrir el programa."),
                            8, 8, boldFont, QColor(0x00, 0x00, 0x80));
-  doneLine_->hide();
   sessionLines_ = new QListWidget(bottomPanel_);
   sessionLines_->setObjectName(QStringLiteral("ListBoxPlanti"));
   sessionLines_->setGeometry(576, 4, 49, 89);
@@ -134,90 +132,66 @@ void TMForm::BuildLayout() {
   for (QWidget* w : {itacaToZarboButton_, zarboToItacaButton_, closeButton_}) SetHelpContext(w, 3);
 
   connect(languageBox_, &QComboBox::editTextChanged, this,
-          [this](const QString& text) { state_.TextLanguage = ui::ToCore(text); });
-  connect(itacaToZarboButton_, &QPushButton::clicked, this, &TMForm::BExportarClick);
-  connect(zarboToItacaButton_, &QPushButton::clicked, this, &TMForm::BImportarClick);
-  connect(helpButton_, &QPushButton::clicked, this, &TMForm::OpenHelp);
+          [this](const QString& text) { controller_.ChooseLanguage(ui::ToCore(text)); });
+  connect(itacaToZarboButton_, &QPushButton::clicked, this, &MainWindow::BExportarClick);
+  connect(zarboToItacaButton_, &QPushButton::clicked, this, &MainWindow::BImportarClick);
+  connect(helpButton_, &QPushButton::clicked, this, &MainWindow::OpenHelp);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, &TMForm::OpenContextHelp);
+  connect(f1, &QShortcut::activated, this, &MainWindow::OpenContextHelp);
 
   ShowState();
 }
 
-void TMForm::FormCreate() {
-  state_.RunStatus = 0;
-  start_ = ParseCommandLine(options_.parameters);
-  state_.HostMode = start_.hostMode;
-  if (!start_.hostMode) return;
+void MainWindow::FormCreate() {
+  std::vector<std::string> parameters;
+  for (const QString& parameter : options_.parameters) parameters.push_back(ui::ToCore(parameter));
+  const tz::StartRequest& start = controller_.Start(parameters);
+  if (!start.hostMode) return;
 
-  if (!start_.handleError.isEmpty()) {
-    ui::ShowErrorMessage(this, start_.handleError);
-  } else {
+  if (start.handle) {
     QString why;
-    embedded_ = options_.embed(*this, *start_.handle, &why);
+    embedded_ = options_.embed(*this, *start.handle, &why);
     if (!embedded_) ui::ShowErrorMessage(this, why);
   }
 
   // The bottom panel stays on top, so "Salir" and the help stay at hand.
   const QRect clientArea(0, 0, kClientWidth, kClientHeight);
-  if (start_.panels == JobPanel::ZarboToItacaOnly) {
+  if (start.panels == tz::JobPanel::ZarboToItacaOnly) {
     itacaToZarboPanel_->hide();
     zarboToItacaPanel_->setGeometry(clientArea);
-  } else if (start_.panels == JobPanel::ItacaToZarboOnly) {
+  } else if (start.panels == tz::JobPanel::ItacaToZarboOnly) {
     zarboToItacaPanel_->hide();
     itacaToZarboPanel_->setGeometry(clientArea);
   }
   bottomPanel_->raise();
 }
 
-void TMForm::ShowState() {
+void MainWindow::ShowState() {
+  const tz::MainState& state = controller_.State();
   {
     const QSignalBlocker blocker(languageBox_);
-    languageBox_->setEditText(ui::FromCore(state_.TextLanguage));
+    languageBox_->setEditText(ui::FromCore(state.TextLanguage));
   }
   sessionLines_->clear();
-  for (const std::string& line : state_.SessionLines) sessionLines_->addItem(ui::FromCore(line));
-  itacaToZarboButton_->setEnabled(state_.JobButtonsEnabled);
-  zarboToItacaButton_->setEnabled(state_.JobButtonsEnabled);
+  for (const std::string& line : tz::SessionLines(state.Sessions))
+    sessionLines_->addItem(ui::FromCore(line));
+  itacaToZarboButton_->setEnabled(controller_.JobButtonsEnabled());
+  zarboToItacaButton_->setEnabled(controller_.JobButtonsEnabled());
+  doneLine_->setVisible(controller_.FinishedLineShown());
 }
 
-void TMForm::BExportarClick() {
-  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
-    return tz::RunItacaToZarbo(state, ui).outcome;
-  });
-}
+void MainWindow::BExportarClick() { RunJob(tz::DesktopJob::ItacaToZarbo); }
 
-void TMForm::BImportarClick() {
-  RunJob([](tz::MainState& state, tz::UserInterface& ui) {
-    return tz::RunZarboToItaca(state, ui).outcome;
-  });
-}
+void MainWindow::BImportarClick() { RunJob(tz::DesktopJob::ZarboToItaca); }
 
-// The drivers report their own failures; this catches only what escapes them,
-// so that the window never stays with a wait cursor.
-void TMForm::RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&)) {
-  tz::JobOutcome outcome = tz::JobOutcome::Failed;
-  try {
-    outcome = job(state_, *this);
-  } catch (const std::exception& error) {
-    while (waitCursorDepth_ > 0) SetWaitCursor(false);
-    ShowError(error.what());
-  }
-  JobEnded(outcome == tz::JobOutcome::Finished, outcome == tz::JobOutcome::NoFile);
-}
-
-void TMForm::JobEnded(bool finished, bool noFile) {
-  // One finished conversion per program run.
-  if (finished) {
-    state_.JobButtonsEnabled = false;
-    doneLine_->show();
-  }
+void MainWindow::RunJob(tz::DesktopJob job) {
+  const tz::JobEnd end = controller_.Run(job);
   ShowState();
-  if (state_.HostMode && (finished || noFile)) close();
+  if (end.closeWindow) close();
 }
 
-void TMForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (embedded_ || placedOnScreen_) return;
   placedOnScreen_ = true;
@@ -226,21 +200,21 @@ void TMForm::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, [this] { ui::KeepOnScreen(*this); });
 }
 
-void TMForm::closeEvent(QCloseEvent* event) {
-  // ZarboWin reads the outcome from its settings file; failures stay unreported.
-  if (state_.HostMode)
-    tz::WriteProfileInt(SettingsFile().toStdString(), "Transformadores", "Transformado",
-                        state_.RunStatus);
+void MainWindow::closeEvent(QCloseEvent* event) {
+  controller_.Close();
   event->accept();
   emit closed();
 }
 
-void TMForm::OpenHelp() { ShowHelpPage(QString::fromLatin1(help::kContentsPage)); }
+void MainWindow::OpenHelp() { ShowHelpPage(QString::fromLatin1(help::kContentsPage)); }
 
-void TMForm::OpenContextHelp() {
-  // The focused control, or the nearest of its parents, gives the context.
-  int context = 1;
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+void MainWindow::OpenContextHelp() {
+  // The focused control, or the nearest of its parents in its window, gives
+  // the context; without one, the contents.
+  int context = 0;
+  QWidget* focused = QApplication::focusWidget();
+  for (QWidget* w = focused ? focused : this; w != nullptr;
+       w = w->isWindow() ? nullptr : w->parentWidget()) {
     if (w->property("HelpContext").isValid()) {
       context = w->property("HelpContext").toInt();
       break;
@@ -249,7 +223,7 @@ void TMForm::OpenContextHelp() {
   ShowHelpPage(QString::fromLatin1(help::TopicOfContext(context)));
 }
 
-void TMForm::ShowHelpPage(const QString& page) {
+void MainWindow::ShowHelpPage(const QString& page) {
   const QString folder = ui::FindHelpFolder(options_.helpDir, options_.programDir);
   if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(page))) {
     QStringList looked;
@@ -265,7 +239,7 @@ void TMForm::ShowHelpPage(const QString& page) {
   help_->ShowPage(page);
 }
 
-std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
+std::optional<std::filesystem::path> MainWindow::ChooseXmlFile() {
   QFileDialog dialog(this, QStringLiteral("Archivo XML"));
   dialog.setObjectName(QStringLiteral("OpenDialogXML"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -273,8 +247,9 @@ std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   dialog.setNameFilter(QStringLiteral("*.xml"));
   dialog.setDefaultSuffix(QStringLiteral("xml"));
   // The folder of the last document, or the home folder: never the program's working folder.
-  if (!state_.XmlFileName.empty())
-    dialog.setDirectory(QFileInfo(QFile::decodeName(state_.XmlFileName.c_str())).absolutePath());
+  const std::filesystem::path& last = controller_.State().XmlFileName;
+  if (!last.empty())
+    dialog.setDirectory(QFileInfo(QFile::decodeName(last.c_str())).absolutePath());
   else
     dialog.setDirectory(QDir::homePath());
   // Qt's own dialog, where the desktop has none: names in a column wide enough to read.
@@ -285,41 +260,38 @@ std::optional<std::filesystem::path> TMForm::ChooseXmlFile() {
   return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
 
-void TMForm::ShowMessage(const std::string& text) {
+void MainWindow::ShowMessage(const std::string& text) {
   ui::ShowPlainMessage(this, ui::FromCore(text));
 }
 
-// The plain message box, with the run's report behind "Mostrar detalles...".
-void TMForm::ShowFinished(const std::string& text, const DetailsText& detailsText) {
-  const std::string details = detailsText();
-  if (details.empty()) return ShowMessage(text);
-  QMessageBox box(QMessageBox::NoIcon, ui::kAppTitle, ui::FromCore(text), QMessageBox::NoButton,
-                  this);
-  QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  QString report = ui::FromCore(details);
-  report.remove(QLatin1Char('\r'));
-  box.setDetailedText(report);
-  box.exec();
+// The plain message box; after a run that left something out, "Ver informe…"
+// beside "Aceptar". The report window is modal, so in host mode it is seen
+// before the window closes.
+void MainWindow::ShowFinished(const std::string& text, const tz::FinishedReport& report) {
+  if (report.notices == 0 || !report.model) return ShowMessage(text);
+  if (!ui::OfferReport(this, ui::FromCore(text))) return;
+  ReportWindow window(report.model(), this);
+  window.exec();
 }
 
-void TMForm::ShowError(const std::string& text) { ui::ShowErrorMessage(this, ui::FromCore(text)); }
+void MainWindow::ShowError(const std::string& text) {
+  ui::ShowErrorMessage(this, ui::FromCore(text));
+}
 
-bool TMForm::Confirm(tz::Question question, const std::string& text) {
+bool MainWindow::Confirm(tz::Question question, const std::string& text) {
   // Exporting on another template's times is the risky answer: Enter must not give it.
   return ui::AskYesNo(this, ui::FromCore(text), question == tz::Question::OtherTemplate);
 }
 
-tz::TemplateChoice TMForm::RunTemplateDialog(tz::TemplateDialogMode mode,
-                                             const tz::MainState& state,
-                                             const tz::XmlDocument& doc) {
+tz::TemplateChoice MainWindow::RunTemplateDialog(tz::TemplateDialogMode mode,
+                                                 const tz::MainState& state,
+                                                 const tz::XmlDocument& doc) {
   TemplateDialog dialog(mode, state, doc, this);
   dialog.exec();
   return dialog.Choice();
 }
 
-void TMForm::SetWaitCursor(bool on) {
+void MainWindow::SetWaitCursor(bool on) {
   if (on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++waitCursorDepth_;

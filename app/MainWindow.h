@@ -1,6 +1,8 @@
-// TMForm: the main window. It offers the two jobs, one per panel, owns the
-// state both jobs share and is the jobs' user interface (file dialog, message
-// boxes, confirmations, the template dialog, the wait cursor).
+// MainWindow: the main window (the design's TMForm, object name "MForm"). It
+// offers the two jobs, one per panel, and is the jobs' user interface (file
+// dialog, message boxes, confirmations, the template dialog, the wait cursor).
+// What it does beyond drawing, the state, the jobs' ends and the close, is the
+// desktop controller's (desktop/DesktopController.h).
 //
 // Started by ZarboWin (two parameters) it lives inside ZarboWin's window, shows
 // only the panel of the job asked for, closes itself after the job and leaves
@@ -14,10 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/CommandLine.h"
-#include "frontend/MainState.h"
+#include "desktop/DesktopController.h"
 #include "frontend/UserInterface.h"
-#include "jobs/JobOutcome.h"
 
 class GradientPanel;
 class HelpWindow;
@@ -26,7 +26,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-struct MainFormOptions {
+struct MainWindowOptions {
   QStringList parameters;  // the command line without the program's name
   QString programDir;      // where Zarbowin.ini is written and the help is looked for
   QString helpDir;         // the help pages, when not beside the program (HelpWindow.h)
@@ -34,24 +34,22 @@ struct MainFormOptions {
   std::function<bool(QWidget&, std::uint64_t, QString*)> embed;
 };
 
-class TMForm : public QWidget, public tz::UserInterface {
+class MainWindow : public QWidget, public tz::UserInterface {
   Q_OBJECT
 
  public:
-  explicit TMForm(MainFormOptions options, QWidget* parent = nullptr);
-  ~TMForm() override;
+  explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  tz::MainState& State() { return state_; }
-  const StartRequest& Start() const { return start_; }
+  tz::MainState& State() { return controller_.State(); }
   bool Embedded() const { return embedded_; }
-  QString SettingsFile() const;
   // The help window, once F1 or "F1 Ayuda" opened it.
   HelpWindow* Help() const { return help_.get(); }
 
   // tz::UserInterface
   std::optional<std::filesystem::path> ChooseXmlFile() override;
   void ShowMessage(const std::string& text) override;
-  void ShowFinished(const std::string& text, const DetailsText& details) override;
+  void ShowFinished(const std::string& text, const tz::FinishedReport& report) override;
   void ShowError(const std::string& text) override;
   bool Confirm(tz::Question question, const std::string& text) override;
   tz::TemplateChoice RunTemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& state,
@@ -74,18 +72,15 @@ class TMForm : public QWidget, public tz::UserInterface {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void RunJob(tz::JobOutcome (*job)(tz::MainState&, tz::UserInterface&));
+  void RunJob(tz::DesktopJob job);
   void BuildLayout();
   void FormCreate();
-  // After a job: the outcome's effect on the buttons and, in host mode, the window.
-  void JobEnded(bool finished, bool noFile);
-  // The widgets show what the jobs left in the state.
+  // The widgets show what the controller holds.
   void ShowState();
   void ShowHelpPage(const QString& page);
 
-  MainFormOptions options_;
-  StartRequest start_;
-  tz::MainState state_;
+  MainWindowOptions options_;
+  tz::DesktopController controller_;
   bool embedded_ = false;
   int waitCursorDepth_ = 0;
   bool placedOnScreen_ = false;
