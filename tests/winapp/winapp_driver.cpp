@@ -773,6 +773,8 @@ int F1(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring&
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
   return failures == 0 ? 0 : 1;
+}
+
 // Types `file` into an open or save dialog's name field and presses its OK button.
 void ChooseInFileDialog(HWND dialog, const std::wstring& file) {
   HWND nameField = GetDlgItem(dialog, 0x47C);             // cmb13
