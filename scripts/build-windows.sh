@@ -1,8 +1,10 @@
 #!/bin/sh
-# Cross-builds the converter for 64-bit Windows on Debian (mingw-w64, static),
-# with its core tests, and packs what a school installs:
+# Cross-builds the converter for 32-bit Windows on Debian (i686 mingw-w64,
+# static, large-address-aware), with its core tests, and packs what a school
+# installs:
 #   build-windows/dist/transzarbo.exe (and TransZarboWinITACA.exe when built)
-#   build-windows/TransZarboWinITACA-windows-x64.zip
+#   build-windows/dist/TransZarboWinITACA-instalar.exe, the installer (NSIS)
+#   build-windows/TransZarboWinITACA-windows.zip
 # pugixml comes from Debian's source package, GoogleTest from Debian's
 # googletest sources; both are built with the same toolchain. Safe to run again:
 # what is already built is kept.
@@ -11,20 +13,18 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out="$root/build-windows"
 deps="$out/deps"
-toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+toolchain="$root/cmake/mingw-w64-i686.cmake"
+triplet=i686-w64-mingw32
 mkdir -p "$out/src" "$deps"
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 \
-googletest libcli11-dev dpkg-dev xz-utils zip ca-certificates"
-missing=""
-for p in $PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+sh scripts/install-deps.sh --windows
+
+# A build made for another width (the 64-bit one of earlier versions) is
+# started again; the downloaded sources are kept.
+if [ "$(cat "$out/triplet" 2>/dev/null)" != "$triplet" ]; then
+  find "$out" -mindepth 1 -maxdepth 1 ! -name src -exec rm -rf {} +
+  mkdir -p "$deps"
+  echo "$triplet" >"$out/triplet"
 fi
 
 # pugixml's Debian source package, through an apt configuration of our own that
@@ -72,7 +72,10 @@ rm -rf "$deps/include/CLI" "$deps/share/cmake/CLI11"
 cp -r /usr/include/CLI "$deps/include/CLI"
 cp -r /usr/share/cmake/CLI11 "$deps/share/cmake/CLI11"
 
-cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTZ_WINDOWS_DEPS="$deps" \
+launcher=""
+if command -v ccache >/dev/null; then launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; fi
+# shellcheck disable=SC2086
+cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTZ_WINDOWS_DEPS="$deps" $launcher \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTZ_WERROR=ON -DTZ_BUILD_GUI=OFF >/dev/null
 cmake --build "$out" -j2
 
@@ -81,16 +84,22 @@ rm -rf "$out/dist" "$out/package"
 mkdir -p "$out/dist" "$out/package/TransZarboWinITACA/ejemplos"
 for program in transzarbo TransZarboWinITACA; do
   exe=$(find "$out" -path "$out/deps" -prune -o -path "$out/package" -prune -o -path "$out/winapp-test" -prune \
-    -o -name "$program.exe" -type f -print | head -n 1)
+    -o -path "$out/installer-test" -prune -o -name "$program.exe" -type f -print | head -n 1)
   if [ -n "$exe" ]; then
-    x86_64-w64-mingw32-strip -o "$out/dist/$program.exe" "$exe"
+    "$triplet-strip" -o "$out/dist/$program.exe" "$exe"
   fi
 done
 cp "$out"/dist/*.exe "$out/package/TransZarboWinITACA/"
 cp examples/*.xml "$out/package/TransZarboWinITACA/ejemplos/"
 cp packaging/windows/LEEME.txt "$out/package/TransZarboWinITACA/"
 if [ -f "$out/help/ITACA.chm" ]; then cp "$out/help/ITACA.chm" "$out/package/TransZarboWinITACA/"; fi
-zip="$out/TransZarboWinITACA-windows-x64.zip"
+zip="$out/TransZarboWinITACA-windows.zip"
 rm -f "$zip"
 (cd "$out/package" && zip -qr -X "$zip" TransZarboWinITACA)
-echo "Hecho: $out/dist/ y $zip"
+
+# The installer, from the same files.
+installer="$out/dist/TransZarboWinITACA-instalar.exe"
+rm -f "$installer"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$(sed -n 's/^project(TransZarboWinItaca VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
+  -DPACKAGE="$out/package/TransZarboWinITACA" -DOUTFILE="$installer" packaging/windows/instalar.nsi
+echo "Hecho: $out/dist/, $zip y $installer"

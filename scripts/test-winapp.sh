@@ -1,5 +1,7 @@
 #!/bin/sh
-# Drives TransZarboWinITACA.exe under Wine and Xvfb through its own windows:
+# Drives TransZarboWinITACA.exe under Wine's 32-bit part and Xvfb, in a fresh
+# 32-bit prefix (WINEARCH=win32, as ZarboWin's would be), through its own
+# windows; the host that plays ZarboWin is a 32-bit program too:
 #   - inside a host window, as ZarboWin starts it ("importar" and "exportar"):
 #     child of the host at 0,0 without caption, Transformado=0 on close;
 #   - with a host handle that is no window: the message, then a window of its own;
@@ -23,16 +25,23 @@ set -eu
 cd "$(dirname "$0")/.."
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
-[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] || sh scripts/build-windows.sh
+# A build of earlier versions is 64-bit, which a 32-bit prefix cannot start.
+[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] && [ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] ||
+  sh scripts/build-windows.sh
 
-WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+# Wine's loader for 32-bit programs comes with wine32:i386.
+WINE=/usr/lib/wine/wine
+if [ ! -x "$WINE" ]; then
+  echo "Falta la parte de 32 bits de Wine: instale wine32:i386 (sh scripts/install-deps.sh --windows)." >&2
+  exit 1
+fi
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 OUT=$(cd "$BUILD" && pwd)/winapp-test
 rm -rf "$OUT"
 mkdir -p "$OUT"
 DRIVER=$(find "$BUILD" -name winapp_driver.exe -print -quit)
 [ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
-export WINEPREFIX="$OUT/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 n=90
 while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done

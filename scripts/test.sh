@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs every test: the Linux
 # suite, the Debian package, the Windows build under Wine (core suite, whole
-# cycle, the desktop window); then the same Linux tests under
+# cycle, the desktop window, the installer); then the same Linux tests under
 # AddressSanitizer/UndefinedBehaviorSanitizer, and each fuzz target for a minute.
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,6 +19,8 @@ TZ_LINUX_BUILD=build-test sh scripts/test-windows.sh
 lap "Windows build and tests under Wine"
 sh scripts/test-winapp.sh
 lap "Windows window under Wine"
+sh scripts/test-installer.sh
+lap "Windows installer under Wine"
 sh scripts/sanitize.sh build-asan
 lap "sanitizers"
 sh scripts/fuzz.sh 60

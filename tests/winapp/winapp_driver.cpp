@@ -4,6 +4,11 @@
 //
 //   winapp_driver host EXE JOB                 its own window as ZarboWin's; the
 //                                              program inside it; closed by "Salir"
+//   winapp_driver hostunwritable EXE JOB TEXT...
+//                                              as host, holding the Zarbowin.ini beside
+//                                              EXE without sharing: "Salir" shows the
+//                                              message (holding every TEXT), then the
+//                                              program ends
 //   winapp_driver badhandle EXE PARAM TEXT     a host handle that is no window:
 //                                              the message (holding TEXT), then a
 //                                              window of its own
@@ -17,6 +22,10 @@
 //                                              writes TOPICLOG)
 //   winapp_driver dpi EXE DPI [SHOT.bmp]       standalone at the screen's DPI: sizes
 //                                              scaled, the window inside the work area
+//   winapp_driver installer SETUP FOUND OTHER  the installer's folder page proposes FOUND;
+//                                              OTHER, which holds no ZarboWin, is
+//                                              warned of and can be refused; then
+//                                              the installer is cancelled
 //   winapp_driver run EXE XMLFILE [SHOTDIR]    a whole ITACA to ZarboWin run
 //   winapp_driver typed EXE XMLFILE CODE LANGUAGE NAME SHIFT
 //                                              the same, with a template code and a
@@ -102,6 +111,8 @@ std::wstring Text(HWND window) {
   return std::wstring(buffer, copied);
 }
 
+// The enumeration callbacks are CALLBACK (stdcall): on 32-bit Windows a plain
+// lambda would not convert to WNDENUMPROC.
 HWND FindTopLevel(DWORD processId, const std::wstring& title) {
   struct Search {
     DWORD processId;
@@ -109,7 +120,7 @@ HWND FindTopLevel(DWORD processId, const std::wstring& title) {
     HWND found;
   } search{processId, &title, nullptr};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -131,7 +142,7 @@ HWND FindControl(HWND root, int id) {
   } search{id, nullptr};
   EnumChildWindows(
       root,
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         if (GetDlgCtrlID(window) != s->id) return TRUE;
         s->found = window;
@@ -338,6 +349,49 @@ int Host(const std::wstring& exe, const std::wstring& job) {
   return failures == 0 ? 0 : 1;
 }
 
+int HostUnwritable(const std::wstring& exe, const std::wstring& job,
+                   const std::vector<std::wstring>& expected) {
+  // Held as ZarboWin may hold it, with no sharing at all: read-only attributes do
+  // not stop Wine running as root.
+  const std::wstring ini = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"Zarbowin.ini";
+  HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(held != INVALID_HANDLE_VALUE, L"Zarbowin.ini retenido sin compartir");
+  HWND host = MakeHostWindow();
+  wchar_t hex[32];
+  std::swprintf(hex, 32, L"%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+  Started started = Start(exe, job + L" " + hex);
+  const DWORD pid = started.process.dwProcessId;
+  HWND form = WaitFor(
+      [&] {
+        HWND child = FindWindowExW(host, nullptr, ids::kMainWindowClass, nullptr);
+        return child && IsWindowVisible(child) ? child : nullptr;
+      },
+      60000);
+  Check(form != nullptr, L"la ventana del programa aparece dentro del anfitri\u00f3n");
+  if (!form) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  PostMessageW(FindControl(form, ids::BClose), BM_CLICK, 0, 0);
+  HWND box = WaitFor([&] { return FindTopLevel(pid, L"DozadEravevUvadu"); }, 30000);
+  Check(box != nullptr, L"al salir sin poder guardar Zarbowin.ini aparece un mensaje");
+  if (!box) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const std::wstring text = Text(GetDlgItem(box, 0xFFFF));
+  Print(L"mensaje \"" + text + L"\"");
+  for (const std::wstring& part : expected)
+    Check(text.find(part) != std::wstring::npos, L"el mensaje dice \"" + part + L"\"");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  Finish(started, L"\"Aceptar\" termina el programa");
+  DestroyWindow(host);
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  return failures == 0 ? 0 : 1;
+}
+
 int BadHandle(const std::wstring& exe, const std::wstring& parameter,
               const std::wstring& expected) {
   Started started = Start(exe, L"importar " + parameter);
@@ -405,7 +459,7 @@ HWND FindOtherWindow(DWORD processId, HWND known) {
     HWND found;
   } search{processId, known, nullptr};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -457,6 +511,69 @@ int Help(const std::wstring& exe) {
   }
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
+  return failures == 0 ? 0 : 1;
+}
+
+// The NSIS installer's own windows: its frame, the buttons on it and the page inside.
+namespace setup {
+constexpr int kNext = 1, kCancel = 2, kFolderField = 1019, kPageText = 1006;
+}
+
+void PressButton(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+int Installer(const std::wstring& exe, const std::wstring& found, const std::wstring& other) {
+  Started started = Start(exe, L"");
+  const DWORD pid = started.process.dwProcessId;
+  HWND frame = WaitFor([&] { return FindOtherWindow(pid, nullptr); }, 60000);
+  Check(frame != nullptr, L"se abre el instalador");
+  if (!frame) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  const auto folderField = [&]() -> HWND {
+    HWND field = FindControl(frame, setup::kFolderField);
+    return field && IsWindowVisible(field) ? field : nullptr;
+  };
+  PressButton(frame, setup::kNext);  // past the welcome page
+  HWND field = WaitFor(folderField, 20000);
+  Check(field != nullptr, L"la p\u00e1gina de la carpeta");
+  if (!field) {
+    TerminateProcess(started.process.hProcess, 1);
+    return 1;
+  }
+  Print(L"instalador \"" + Text(frame) + L"\"");
+  Check(Text(field) == found, L"propone la carpeta de ZarboWin (\"" + Text(field) + L"\")");
+  const std::wstring note = Text(FindControl(frame, setup::kPageText));
+  Check(note.find(L"ZarboWin est\u00e1 instalado en " + found) != std::wstring::npos,
+        L"dice d\u00f3nde ha encontrado ZarboWin (\"" + note + L"\")");
+
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+  PressButton(frame, setup::kNext);
+  HWND box = WaitFor([&] { return FindOtherWindow(pid, frame); }, 20000);
+  const std::wstring warning = box ? Text(GetDlgItem(box, 0xFFFF)) : L"";
+  Print(L"aviso \"" + warning + L"\"");
+  Check(warning.find(L"En la carpeta " + other + L" no est\u00e1 ZarboWin") != std::wstring::npos,
+        L"avisa de que en " + other + L" no est\u00e1 ZarboWin");
+  if (box) {
+    PressButton(box, IDNO);
+    WaitFor([&] { return IsWindow(box) ? nullptr : frame; }, 10000);
+  }
+  Pump(500);
+  Check(folderField() != nullptr && Text(folderField()) == other,
+        L"con \"No\" sigue en la p\u00e1gina de la carpeta");
+
+  PressButton(frame, setup::kCancel);
+  HWND confirm = WaitFor([&] { return FindOtherWindow(pid, frame); }, 20000);
+  if (confirm) PressButton(confirm, IDYES);
+  DWORD exitCode = 0;
+  const bool ended = WaitForExit(started, 20000, &exitCode);
+  Check(ended, L"cancelado, el instalador termina");
+  if (!ended) TerminateProcess(started.process.hProcess, 1);
+  CloseHandle(started.process.hThread);
+  CloseHandle(started.process.hProcess);
   return failures == 0 ? 0 : 1;
 }
 
@@ -656,6 +773,8 @@ int F1(const std::wstring& exe, const std::wstring& xmlFile, const std::wstring&
   PostMessageW(form, WM_CLOSE, 0, 0);
   Finish(started, L"cerrar la ventana termina el programa");
   return failures == 0 ? 0 : 1;
+}
+
 // Types `file` into an open or save dialog's name field and presses its OK button.
 void ChooseInFileDialog(HWND dialog, const std::wstring& file) {
   HWND nameField = GetDlgItem(dialog, 0x47C);             // cmb13
@@ -1033,11 +1152,14 @@ int HostReport(const std::wstring& exe, const std::wstring& xmlFile) {
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == L"host") return Host(args[1], args[2]);
+  if (args.size() >= 4 && args[0] == L"hostunwritable")
+    return HostUnwritable(args[1], args[2], {args.begin() + 3, args.end()});
   if (args.size() == 4 && args[0] == L"badhandle") return BadHandle(args[1], args[2], args[3]);
   if (args.size() == 2 && args[0] == L"help") return Help(args[1]);
   if (args.size() == 4 && args[0] == L"f1") return F1(args[1], args[2], args[3]);
   if (args.size() >= 3 && args[0] == L"dpi")
     return Dpi(args[1], std::stoi(args[2]), args.size() > 3 ? args[3] : L"");
+  if (args.size() == 4 && args[0] == L"installer") return Installer(args[1], args[2], args[3]);
   if (args.size() >= 3 && args[0] == L"run")
     return Run(args[1], args[2], args.size() > 3 ? args[3] : L"", nullptr);
   if (args.size() == 3 && args[0] == L"hostreport") return HostReport(args[1], args[2]);
@@ -1050,9 +1172,9 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args[1], args[2], L"", &typed);
   }
   Print(
-      L"uso: winapp_driver host EXE JOB | badhandle EXE PARAM TEXTO | help EXE |"
-      L" f1 EXE XML REGISTRO | dpi EXE PPP "
-      L"[IMAGEN.bmp] | run EXE XML [CARPETA] |"
+      L"uso: winapp_driver host EXE JOB | hostunwritable EXE JOB TEXTO... |"
+      L" badhandle EXE PARAM TEXTO | help EXE | f1 EXE XML REGISTRO | dpi EXE PPP "
+      L"[IMAGEN.bmp] | installer INSTALADOR CARPETA OTRA | run EXE XML [CARPETA] |"
       L" typed EXE XML PLANTILLA IDIOMA HORARIO TURNO | report EXE XML INFORME LINEAS [CARPETA] |"
       L" hostreport EXE XML");
   return 2;
