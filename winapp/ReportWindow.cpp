@@ -154,6 +154,9 @@ class ReportWindow {
       case WM_CLOSE:
         DestroyWindow(hwnd_);
         return 0;
+      case WM_DESTROY:
+        EmptyTree();
+        return 0;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
@@ -237,6 +240,20 @@ class ReportWindow {
     SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
     for (const std::string& text : group.items) Insert(item.hItem, text, 0, false);
     SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+  }
+
+  // Removed while shown, every item moves the rest: with an opened group of a
+  // hundred thousand, closing the window kept it busy for over half a minute
+  // under Wine. Collapsed first, they go at once.
+  void EmptyTree() {
+    if (!tree_) return;
+    SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
+    for (HTREEITEM heading = TreeView_GetRoot(tree_); heading;
+         heading = TreeView_GetNextSibling(tree_, heading))
+      for (HTREEITEM group = TreeView_GetChild(tree_, heading); group;
+           group = TreeView_GetNextSibling(tree_, group))
+        TreeView_Expand(tree_, group, TVE_COLLAPSE);
+    TreeView_DeleteAllItems(tree_);
   }
 
   void SetFonts() {
