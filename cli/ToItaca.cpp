@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/CommandEnd.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleUi.h"
 #include "cli/LanguageOption.h"
@@ -65,13 +66,8 @@ int Run(const ToItacaOptions& options) {
         " o vuelva a importar desde ITACA con la plantilla '" + result.declined->chosen + "'.");
     return 2;
   }
-  if (ui.TemplateRefused() && !options.templateCode)
-    ui.ShowError("Indique la plantilla horaria con --template CÓDIGO."_cp1252);
-  if (ui.TemplateRefused() || (result.withoutTemplates && options.templateCode)) return 2;
-  if (result.outcome != JobOutcome::Finished) return 1;
-  // Built as Windows-1252 like every text of the core, converted once for the terminal.
-  std::cout << "\n" << Cp1252ToUtf8(ReportSummary(result.report, options.reportFile.has_value()));
-  return SaveReport(result.report, options.reportFile, std::cout, std::cerr) ? 0 : 1;
+  return EndCommand(ui, {result.outcome, result.withoutTemplates, &result.report},
+                    options.templateCode, options.reportFile);
 }
 
 }  // namespace

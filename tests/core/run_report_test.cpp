@@ -120,8 +120,7 @@ TEST(RunReportTest, FileIsUtf8WithOneLineEndEach) {
 TEST(ReportModelTest, TextIsTheReportsOwn) {
   static constexpr const char* kNaming[] = {"grupo", "contenido"};
   auto document = std::make_shared<XmlDocument>();
-  ASSERT_NO_THROW(
-      document->LoadBytes("<h><s grupo='1A' contenido='MAT'/><s grupo='2B'/></h>", "h.xml"));
+  document->LoadBytes("<h><s grupo='1A' contenido='MAT'/><s grupo='2B'/></h>", "h.xml");
   const auto elements = document->SelectNodes("/h/s");
 
   std::vector<std::function<void(RunReport&)>> fills = {
@@ -161,7 +160,7 @@ TEST(ReportModelTest, GroupsHoldTheirItemsAndOutliveTheDocument) {
   RunReport report("Informe");
   {
     auto document = std::make_shared<XmlDocument>();
-    ASSERT_NO_THROW(document->LoadBytes("<h><s grupo='1A'/><s grupo='2B'/></h>", "h.xml"));
+    document->LoadBytes("<h><s grupo='1A'/><s grupo='2B'/></h>", "h.xml");
     for (const XmlElement& s : document->SelectNodes("/h/s"))
       report.Add(Kind::LeftOut, "de otra plantilla", s, kNaming);
     report.Keep(document);
