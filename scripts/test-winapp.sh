@@ -4,6 +4,8 @@
 # windows; the host that plays ZarboWin is a 32-bit program too:
 #   - inside a host window, as ZarboWin starts it ("importar" and "exportar"):
 #     child of the host at 0,0 without caption, Transformado=0 on close;
+#   - inside a host window with Zarbowin.ini held by another program: the close
+#     says the outcome could not be saved;
 #   - with a host handle that is no window: the message, then a window of its own;
 #   - at 125 % and 200 %: sizes scaled, the window inside the work area;
 #   - F1 without ITACA.chm does nothing; with it, "F1 Ayuda" and F1 open the
@@ -89,6 +91,21 @@ for job in importar exportar; do
   drive host "$EXE" "$job"
   expect_transformado 0
 done
+
+# ZarboWin (or another program) holds Zarbowin.ini without sharing: the outcome
+# cannot be written, and the close says so rather than let ZarboWin read an
+# earlier run's outcome.
+echo "== Dentro de la ventana de ZarboWin, con Zarbowin.ini retenido por otro programa"
+printf '[ZarboWin]\r\nDirectorio=C:\\ZTEMP\r\n[Transformadores]\r\nTransformado=1\r\n' >"$INI"
+cp "$INI" "$OUT/Zarbowin.ini.antes"
+drive hostunwritable "$EXE" importar 'No se ha podido guardar el resultado en C:\TransZarbo\Zarbowin.ini: ' \
+  'ZarboWin no sabrá cómo ha terminado la transformación.'
+if cmp -s "$INI" "$OUT/Zarbowin.ini.antes"; then
+  echo "ok      Zarbowin.ini queda como estaba"
+else
+  echo "FALLO   Zarbowin.ini ha cambiado"
+  fail=1
+fi
 
 # Parameter | what the message must say
 while IFS='|' read -r handle text; do
