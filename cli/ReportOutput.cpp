@@ -4,7 +4,6 @@
 #include <exception>
 #include <ostream>
 
-#include "jobs/ReportModel.h"
 #include "text/CodePage.h"
 #include "text/Cp1252Literal.h"
 #include "os/PathText.h"
@@ -51,8 +50,9 @@ bool SaveReport(const RunReport& report, const std::optional<std::string>& file,
   // The name is the terminal's UTF-8, as typed; on Windows not the ANSI code page.
   const std::filesystem::path path = PathFromUtf8(*file);
   try {
-    // The same text as the windows' "Guardar…", from the same model.
-    WriteReportFile(ReportModel(report), path);
+    // The same text as the windows' "Guardar…" (a test holds the two equal),
+    // without the model's copy of every item: a large school's report is large.
+    WriteReportFile(report, path);
   } catch (const std::exception& e) {
     err << "Error: " << Cp1252ToUtf8(e.what()) << "\n";
     return false;
