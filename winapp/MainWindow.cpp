@@ -378,7 +378,7 @@ bool MainWindow::Confirm(tz::Question question, const std::string& text) {
 tz::TemplateChoice MainWindow::RunTemplateDialog(tz::TemplateDialogMode mode,
                                                  const tz::MainState& state,
                                                  const tz::XmlDocument& document) {
-  TPlantillas dialog(mode, state, document);
+  TemplateDialog dialog(mode, state, document);
   return dialog.ShowModal(MessageOwner());
 }
 

@@ -76,11 +76,11 @@ std::vector<std::wstring> FromCore(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TPlantillas::TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
+TemplateDialog::TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
                          const tz::XmlDocument& document)
     : model_(mode, mainState, document), choice_(model_.Close()) {}
 
-tz::TemplateChoice TPlantillas::ShowModal(HWND owner) {
+tz::TemplateChoice TemplateDialog::ShowModal(HWND owner) {
   const std::vector<WORD> dialogTemplate = EmptyDialogTemplate();
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                           reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
@@ -88,16 +88,16 @@ tz::TemplateChoice TPlantillas::ShowModal(HWND owner) {
   return choice_;
 }
 
-INT_PTR CALLBACK TPlantillas::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK TemplateDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    reinterpret_cast<TPlantillas*>(lParam)->dialog_ = dialog;
+    reinterpret_cast<TemplateDialog*>(lParam)->dialog_ = dialog;
   }
-  auto* self = reinterpret_cast<TPlantillas*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  auto* self = reinterpret_cast<TemplateDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
   return self ? self->Handle(message, wParam, lParam) : FALSE;
 }
 
-INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR TemplateDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       layout_.Apply(WindowDpi(dialog_));
@@ -147,7 +147,7 @@ INT_PTR TPlantillas::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-void TPlantillas::BuildControls() {
+void TemplateDialog::BuildControls() {
   draw3D4_ = CreateGradientPanel(dialog_, ids::Draw3D4, RGB(0xA6, 0xCA, 0xF0),
                                  RGB(0xD3, 0xE5, 0xF8), RGB(0xFF, 0xFF, 0xFF));
   HWND panel = draw3D4_;
@@ -185,7 +185,7 @@ void TPlantillas::BuildControls() {
   SendMessageW(dialog_, DM_SETDEFID, IDOK, 0);
 }
 
-void TPlantillas::PlaceWindow() {
+void TemplateDialog::PlaceWindow() {
   const UINT dpi = layout_.Dpi();
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE));
@@ -198,7 +198,7 @@ void TPlantillas::PlaceWindow() {
 }
 
 template <typename Action>
-void TPlantillas::RunEvent(Action action) {
+void TemplateDialog::RunEvent(Action action) {
   try {
     action();
   } catch (const std::exception& error) {
@@ -208,7 +208,7 @@ void TPlantillas::RunEvent(Action action) {
   ShowModel();
 }
 
-void TPlantillas::ComboChanged(HWND combo, WORD notification) {
+void TemplateDialog::ComboChanged(HWND combo, WORD notification) {
   std::wstring text;
   if (notification == CBN_EDITCHANGE) {
     text = WindowText(combo);
@@ -230,7 +230,7 @@ void TPlantillas::ComboChanged(HWND combo, WORD notification) {
     RunEvent([&] { model_.SetLanguageText(coreText); });
 }
 
-void TPlantillas::ShowModel() {
+void TemplateDialog::ShowModel() {
   showingModel_ = true;
   layout_.SetLabelText(label9_, win::FromCore(model_.HeadingCaption()));
   layout_.SetLabelText(labelPlantillas_, win::FromCore(model_.LabelPlantillasCaption()));
@@ -258,7 +258,7 @@ void TPlantillas::ShowModel() {
   showingModel_ = false;
 }
 
-void TPlantillas::Continuar() {
+void TemplateDialog::Continuar() {
   try {
     choice_ = model_.Continue();
   } catch (const tz::RefusedTemplateError& error) {

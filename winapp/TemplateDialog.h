@@ -1,4 +1,4 @@
-// TPlantillas: the "Plantillas Horarias" dialog over a TemplateModel.
+// TemplateDialog: the "Plantillas Horarias" dialog (the design's TPlantillas) over a TemplateModel.
 //
 // Shown modally by the jobs. Once it is up it activates the model; every
 // change of either combo box's text, typing included, runs its update. An
@@ -18,12 +18,12 @@
 
 namespace win {
 
-class TPlantillas {
+class TemplateDialog {
  public:
-  TPlantillas(tz::TemplateDialogMode mode, const tz::MainState& mainState,
+  TemplateDialog(tz::TemplateDialogMode mode, const tz::MainState& mainState,
               const tz::XmlDocument& document);
-  TPlantillas(const TPlantillas&) = delete;
-  TPlantillas& operator=(const TPlantillas&) = delete;
+  TemplateDialog(const TemplateDialog&) = delete;
+  TemplateDialog& operator=(const TemplateDialog&) = delete;
 
   // Runs the dialog over `owner` until it closes; the selection it ended with.
   tz::TemplateChoice ShowModal(HWND owner);
