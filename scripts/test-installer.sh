@@ -22,24 +22,9 @@
 # Needs the Windows build (scripts/build-windows.sh).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${TZ_WINDOWS_BUILD:-build-windows}
-DIST=$BUILD/dist
+TEST_FOLDER=installer-test TEST_NEEDS="TransZarboWinITACA-instalar.exe transzarbo.exe"
+. scripts/windows-test-env.sh
 INSTALLER=$DIST/TransZarboWinITACA-instalar.exe
-# A build of earlier versions is 64-bit, which a 32-bit prefix cannot start.
-[ -f "$INSTALLER" ] && [ -f "$DIST/TransZarboWinITACA.exe" ] && [ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] ||
-  sh scripts/build-windows.sh
-
-WINE=/usr/lib/wine/wine
-if [ ! -x "$WINE" ]; then
-  echo "Falta la parte de 32 bits de Wine: instale wine32:i386 (sh scripts/install-deps.sh --windows)." >&2
-  exit 1
-fi
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-OUT=$(cd "$BUILD" && pwd)/installer-test
-rm -rf "$OUT"
-mkdir -p "$OUT"
-DRIVER=$(find "$BUILD" -name winapp_driver.exe -not -path "$OUT/*" -print -quit)
-[ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
 # Without winemenubuilder: the Start-menu entries stay inside the prefix instead
 # of reaching this machine's own menus.
 export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8 \

@@ -25,24 +25,8 @@
 # the windows (the help's Windows screenshots) are copied to docs/.
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${TZ_WINDOWS_BUILD:-build-windows}
-DIST=$BUILD/dist
-# A build of earlier versions is 64-bit, which a 32-bit prefix cannot start.
-[ -f "$DIST/TransZarboWinITACA.exe" ] && [ -f "$DIST/transzarbo.exe" ] && [ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] ||
-  sh scripts/build-windows.sh
-
-# Wine's loader for 32-bit programs comes with wine32:i386.
-WINE=/usr/lib/wine/wine
-if [ ! -x "$WINE" ]; then
-  echo "Falta la parte de 32 bits de Wine: instale wine32:i386 (sh scripts/install-deps.sh --windows)." >&2
-  exit 1
-fi
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-OUT=$(cd "$BUILD" && pwd)/winapp-test
-rm -rf "$OUT"
-mkdir -p "$OUT"
-DRIVER=$(find "$BUILD" -name winapp_driver.exe -print -quit)
-[ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
+TEST_FOLDER=winapp-test TEST_NEEDS=transzarbo.exe
+. scripts/windows-test-env.sh
 export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
 n=90
