@@ -30,17 +30,7 @@ INSTALLER=$DIST/TransZarboWinITACA-instalar.exe
 export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8 \
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-export DISPLAY=:$n
-cleanup() {
-  "$WINESERVER" -k 2>/dev/null || true
-  kill "$XVFB" 2>/dev/null || true
-}
-trap cleanup EXIT INT TERM
-sleep 1
+start_display
 
 "$WINE" wineboot -i >"$OUT/wineboot.log" 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1

@@ -29,17 +29,7 @@ TEST_FOLDER=winapp-test TEST_NEEDS=transzarbo.exe
 . scripts/windows-test-env.sh
 export WINEPREFIX="$OUT/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-export DISPLAY=:$n
-cleanup() {
-  "$WINESERVER" -k 2>/dev/null || true
-  kill "$XVFB" 2>/dev/null || true
-}
-trap cleanup EXIT INT TERM
-sleep 1
+start_display
 
 started=$(date +%s)
 "$WINE" wineboot -i >"$OUT/wineboot.log" 2>&1

@@ -4,7 +4,8 @@
 #   TEST_FOLDER=name TEST_NEEDS="file ..."; . scripts/windows-test-env.sh
 # sets BUILD, DIST, WINE, WINESERVER, OUT (build-windows/TEST_FOLDER, emptied)
 # and DRIVER (the test driver); TEST_NEEDS are the files of DIST the test needs
-# beside the desktop program.
+# beside the desktop program. start_display then gives Wine an X server of its
+# own (Xvfb, 1280x800), stopped with the wineserver when the script ends.
 BUILD=${TZ_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
 windows_test_built=$([ "$(cat "$BUILD/triplet" 2>/dev/null)" = i686-w64-mingw32 ] && echo yes)
@@ -26,3 +27,18 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 DRIVER=$(find "$BUILD" -name winapp_driver.exe -not -path "$OUT/*" -print -quit)
 [ -n "$DRIVER" ] || { echo "falta winapp_driver.exe en $BUILD" >&2; exit 1; }
+
+start_display() {
+  n=90
+  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+  Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+  XVFB=$!
+  export DISPLAY=:$n
+  trap windows_test_cleanup EXIT INT TERM
+  sleep 1
+}
+
+windows_test_cleanup() {
+  "$WINESERVER" -k 2>/dev/null || true
+  kill "$XVFB" 2>/dev/null || true
+}
