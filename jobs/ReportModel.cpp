@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "text/CodePage.h"
-#include "os/FileReplacement.h"
-#include "os/PathText.h"
 
 namespace tz {
 namespace {
@@ -79,10 +76,7 @@ std::string ReportModel::Text() const {
 }
 
 void WriteReportFile(const ReportModel& report, const std::filesystem::path& file) {
-  // One "\n" per line: every editor of both systems reads it.
-  std::string text = report.Text();
-  std::erase(text, '\r');
-  ReplaceFileContent(file, Cp1252ToUtf8(text), "No se puede escribir el informe " + PathText(file));
+  WriteReportText(report.Text(), file);
 }
 
 }  // namespace tz

@@ -156,8 +156,11 @@ std::string RunReport::Text() const {
 }
 
 void WriteReportFile(const RunReport& report, const std::filesystem::path& file) {
+  WriteReportText(report.Text(), file);
+}
+
+void WriteReportText(std::string text, const std::filesystem::path& file) {
   // One "\n" per line: every editor of both systems reads it.
-  std::string text = report.Text();
   std::erase(text, '\r');
   ReplaceFileContent(file, Cp1252ToUtf8(text), "No se puede escribir el informe " + PathText(file));
 }

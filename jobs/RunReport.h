@@ -107,5 +107,7 @@ const char* KindHeading(RunReport::Kind kind);
 // Writes the report's text to `file` as UTF-8, lines ended by "\n",
 // replacing it. Throws Error naming the file when it cannot be written.
 void WriteReportFile(const RunReport& report, const std::filesystem::path& file);
+// The same for a report's text already made (the report model's).
+void WriteReportText(std::string text, const std::filesystem::path& file);
 
 }  // namespace tz

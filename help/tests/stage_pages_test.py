@@ -28,9 +28,9 @@ CONTENTS = ('<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="Dónd
 
 
 def load_stage():
-    spec = importlib.util.spec_from_file_location("stage_pages", STAGE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("stage_pages", STAGE)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

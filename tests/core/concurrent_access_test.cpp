@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::kSmallSchool;
 using test::ReadRows;
+using test::ReadSet;
 using test::Row;
+using test::TableSet;
 using test::Snapshot;
 using test::TempDir;
 using test::WriteFile;
@@ -40,17 +42,6 @@ std::string Variant() {
   };
   for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
   return text;
-}
-
-using TableSet = std::map<std::string, std::vector<Row>>;
-
-TableSet ReadSet(const fs::path& work) {
-  TableSet set;
-  for (WorkTable table : RebuiltTables()) {
-    const fs::path file = work / (TableName(table) + ".DBF");
-    if (fs::exists(file)) set[TableName(table)] = ReadRows(file);
-  }
-  return set;
 }
 
 // Which run each table comes from, for the failure message: "ASIGT=A PROFT=B ...".

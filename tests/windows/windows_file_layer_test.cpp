@@ -38,7 +38,9 @@ namespace {
 
 using test::ReadFile;
 using test::ReadRows;
+using test::ReadSet;
 using test::Row;
+using test::TableSet;
 using test::Snapshot;
 using test::TempDir;
 using test::WindowsProcess;
@@ -83,17 +85,6 @@ std::string School(std::uint64_t seed) {
   options.factor = 0.1;
   options.seed = seed;
   return tools::GenerateSchool(options);
-}
-
-using TableSet = std::map<std::string, std::vector<Row>>;
-
-TableSet ReadSet(const fs::path& work) {
-  TableSet set;
-  for (WorkTable table : RebuiltTables()) {
-    const fs::path file = work / (TableName(table) + ".DBF");
-    if (fs::exists(file)) set[TableName(table)] = ReadRows(file);
-  }
-  return set;
 }
 
 JobOutcome ToZarboWin(const fs::path& work, const fs::path& document) {

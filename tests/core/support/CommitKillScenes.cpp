@@ -18,17 +18,6 @@ namespace fs = std::filesystem;
 namespace tz::test {
 namespace {
 
-using TableSet = std::map<std::string, std::vector<Row>>;
-
-TableSet ReadSet(const fs::path& work) {
-  TableSet set;
-  for (WorkTable table : RebuiltTables()) {
-    const fs::path file = work / (TableName(table) + ".DBF");
-    if (fs::exists(file)) set[TableName(table)] = ReadRows(file);
-  }
-  return set;
-}
-
 std::string Utf8Path(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());

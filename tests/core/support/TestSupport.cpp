@@ -7,6 +7,7 @@
 
 #include "os/Os.h"
 #include "templates/TemplateModel.h"
+#include "zarbowin/WorkTables.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,15 @@ std::vector<Row> ReadRows(const fs::path& dbf) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+TableSet ReadSet(const fs::path& work) {
+  TableSet set;
+  for (WorkTable table : RebuiltTables()) {
+    const fs::path file = work / (TableName(table) + ".DBF");
+    if (fs::exists(file)) set[TableName(table)] = ReadRows(file);
+  }
+  return set;
 }
 
 fs::path SourceDir() { return fs::path(TZ_SOURCE_DIR); }

@@ -45,6 +45,9 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
 // Every row of a table (opened shared), each field as GetText gives it.
 using Row = std::map<std::string, std::string>;
 std::vector<Row> ReadRows(const std::filesystem::path& dbf);
+// The rows of every rebuilt work table present in `work`, by table name.
+using TableSet = std::map<std::string, std::vector<Row>>;
+TableSet ReadSet(const std::filesystem::path& work);
 
 // Runs Debian's /usr/bin/python3 with arguments; returns its exit code, output in `out`.
 int RunPython(const std::vector<std::string>& args, std::string* out = nullptr);
